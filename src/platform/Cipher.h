@@ -1,0 +1,19 @@
+#pragma once
+// The string cipher for the stored database login and password: authenticated encryption
+// (libsodium secretbox) under a random key kept beside the machine-wide settings with
+// owner-only permissions. No key is built into the program.
+
+#include <QString>
+
+namespace Platform {
+
+// Enciphers a text into printable base64 without blanks. Creates the key on first use;
+// raises std::runtime_error when no key can be created.
+QString Encipher(const QString &plain);
+// Deciphers a token made by Encipher. Anything that is not a valid token under this
+// machine's key (empty text, garbage, a token of another key) gives the empty text.
+QString Decipher(const QString &token);
+// Where the key lives.
+QString CipherKeyFile();
+
+} // namespace Platform

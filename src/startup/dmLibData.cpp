@@ -1,0 +1,103 @@
+#include "startup/dmLibData.h"
+
+#include "db/DbError.h"
+#include "db/SqlQuery.h"
+#include "platform/Gbk.h"
+#include "platform/Registry.h"
+#include "startup/frmFlash.h"
+#include "startup/unGlobal.h"
+
+#include <QSqlError>
+
+TLibDM *LibDM = nullptr;
+QPointer<TFlash> FlashForm;
+
+namespace {
+
+QString paramValue(const QStringList &params, const QString &name)
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString &line : params)
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return {};
+}
+
+} // namespace
+
+TLibDM::TLibDM(QObject *parent) : QObject(parent)
+{
+    try {
+        ArvikDBBeforeConnect();
+        connectDatabase();
+        ArvikDBAfterConnect();
+    } catch (...) {
+        discard();
+        throw;
+    }
+}
+
+TLibDM::~TLibDM()
+{
+    discard();
+    if (LibDM == this)
+        LibDM = nullptr;
+}
+
+void TLibDM::discard()
+{
+    delete FlashForm.data();
+    if (QSqlDatabase::contains(QLatin1String(ArvikDBName))) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(QLatin1String(ArvikDBName), false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QLatin1String(ArvikDBName));
+    }
+}
+
+void TLibDM::ArvikDBBeforeConnect()
+{
+    const Platform::RegistryKey key(Platform::Hive::LocalMachine, QStringLiteral("Arvik"));
+    if (key.exists()) {
+        m_aliasName = Platform::TrimControl(key.readString(QStringLiteral("ODBCNAME")));
+        m_params.clear();
+        m_params << QStringLiteral("USER NAME=") + DeSecrectStr(Platform::TrimControl(key.readString(QStringLiteral("USERNAME"))));
+        m_params << QStringLiteral("PASSWORD=") + DeSecrectStr(Platform::TrimControl(key.readString(QStringLiteral("PASSWORD"))));
+    }
+    ShareMsg = WaitText;
+    auto *flash = new TFlash();
+    flash->setAttribute(Qt::WA_DeleteOnClose, false);
+    FlashForm = flash;
+    flash->show();
+    flash->repaint();
+}
+
+void TLibDM::connectDatabase()
+{
+    if (QSqlDatabase::contains(QLatin1String(ArvikDBName)))
+        QSqlDatabase::removeDatabase(QLatin1String(ArvikDBName));
+    // An empty name would let the ODBC manager fall back to a default data source.
+    if (m_aliasName.isEmpty())
+        throw DbError(QStringLiteral("No data source name is set"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QLatin1String(ArvikDBName));
+    db.setDatabaseName(m_aliasName);
+    db.setUserName(paramValue(m_params, QStringLiteral("USER NAME")));
+    db.setPassword(paramValue(m_params, QStringLiteral("PASSWORD")));
+    if (!db.open())
+        throw DbError(db.lastError().text());
+    const Dialect dialect = Dialect::detect(db);
+    SetCurrentDialect(dialect);
+    // An SQLite file that is not a database opens fine; its first read fails.
+    QSqlQuery probe(db);
+    probe.setForwardOnly(true);
+    if (!probe.exec(dialect.probeStatement()))
+        throw DbError(probe.lastError().text());
+    probe.finish();
+}
+
+void TLibDM::ArvikDBAfterConnect()
+{
+    delete FlashForm.data();
+    ShareMsg = QStringLiteral("OK");
+}

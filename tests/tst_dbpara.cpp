@@ -1,0 +1,181 @@
+// The connection-parameter dialog: loading, showing the fields, Enter, saving.
+
+#include "fixture/ModalHelper.h"
+#include "fixture/TestEnv.h"
+#include "platform/Registry.h"
+#include "startup/frmDbPara.h"
+#include "startup/unGlobal.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestDbPara : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TDbPara> dialog;
+
+    QLineEdit *edit(const char *name) { return dialog->findChild<QLineEdit *>(QLatin1String(name)); }
+    QPushButton *button(const char *name) { return dialog->findChild<QPushButton *>(QLatin1String(name)); }
+    static Platform::RegistryKey key() { return Platform::RegistryKey(Platform::Hive::LocalMachine, QStringLiteral("Arvik")); }
+
+    void open()
+    {
+        dialog = std::make_unique<TDbPara>();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QApplication::setActiveWindow(dialog.get());
+    }
+
+private Q_SLOTS:
+    void init() { TestEnv::instance().reset(); }
+    void cleanup() { dialog.reset(); }
+
+    void opensWithTheMessageOnlyAndFocusOnCancel()
+    {
+        open();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("设置数据库连接参数"));
+        QCOMPARE(dialog->size(), QSize(483, 105));
+        QVERIFY(!dialog->findChild<QGroupBox *>(QStringLiteral("grbBox"))->isVisible());
+        QCOMPARE(QApplication::focusWidget(), button("btExit"));
+        QCOMPARE(edit("edOdbc")->text(), QString());
+        QCOMPARE(edit("edUser")->echoMode(), QLineEdit::Password);
+        QCOMPARE(edit("edPass")->echoMode(), QLineEdit::Password);
+    }
+
+    void loadsTheStoredParameters_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("no key") << QString() << QStringList{QString(), QString(), QString()};
+        QTest::newRow("all values, blanks around")
+            << QStringLiteral("[General]\nODBCNAME=\"  ArvikODBC \"\nUSERNAME=\" {sa} \"\nPASSWORD={ pw }\n")
+            << QStringList{QStringLiteral("ArvikODBC"), QStringLiteral("sa"), QStringLiteral(" pw ")};
+        QTest::newRow("values missing") << QStringLiteral("[General]\nYKT_OK=1\n") << QStringList{QString(), QString(), QString()};
+    }
+    void loadsTheStoredParameters()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QStringList, fields);
+        // {x} stands for the enciphered x (the key is made afresh for each test).
+        ini.replace(QStringLiteral("{sa}"), BeSecrectStr(QStringLiteral("sa")));
+        ini.replace(QStringLiteral("{ pw }"), BeSecrectStr(QStringLiteral(" pw ")));
+        if (!ini.isEmpty())
+            TestEnv::instance().writeMachineSettings(QStringLiteral("Arvik"), ini);
+        open();
+        QCOMPARE((QStringList{edit("edOdbc")->text(), edit("edUser")->text(), edit("edPass")->text()}), fields);
+    }
+
+    void aValueOfAnotherTypeIsReportedAndTheDialogStillOpens()
+    {
+        TestEnv::instance().writeMachineSettings(QStringLiteral("Arvik"),
+                                                 QStringLiteral("[General]\nODBCNAME=Src\nUSERNAME=@ByteArray(x)\n"));
+        ModalHelper boxes;
+        open();
+        QTRY_COMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
+        QCOMPARE(edit("edOdbc")->text(), QStringLiteral("Src"));
+        QCOMPARE(edit("edUser")->text(), QString());
+    }
+
+    void modifyShowsTheFieldsOnce()
+    {
+        open();
+        button("btMod")->click();
+        QVERIFY(dialog->findChild<QGroupBox *>(QStringLiteral("grbBox"))->isVisible());
+        QCOMPARE(dialog->frameGeometry().height(), 261);
+        QCOMPARE(dialog->width(), 483);
+        button("btMod")->click();
+        QCOMPARE(dialog->frameGeometry().height(), 261);
+    }
+
+    void enterStepsThroughTheFieldsThenSaves()
+    {
+        open();
+        button("btMod")->click();
+        edit("edOdbc")->setFocus();
+        QTest::keyClicks(edit("edOdbc"), QStringLiteral("  MyDsn "));
+        QTest::keyClick(edit("edOdbc"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), edit("edUser"));
+        QTest::keyClicks(edit("edUser"), QStringLiteral(" dbuser"));
+        QTest::keyClick(edit("edUser"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), edit("edPass"));
+        QTest::keyClicks(edit("edPass"), QStringLiteral("pass word "));
+        QTest::keyClick(edit("edPass"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), button("btOk"));
+        QTest::keyClick(button("btOk"), Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(key().readString(QStringLiteral("ODBCNAME")), QStringLiteral("MyDsn"));
+        QCOMPARE(DeSecrectStr(key().readString(QStringLiteral("USERNAME"))), QStringLiteral("dbuser"));
+        QCOMPARE(DeSecrectStr(key().readString(QStringLiteral("PASSWORD"))), QStringLiteral("pass word"));
+        // The password is not stored in the clear.
+        QVERIFY(!key().readString(QStringLiteral("PASSWORD")).contains(QLatin1String("pass")));
+    }
+
+    void enterOnCancelClosesWithoutSaving()
+    {
+        open();
+        QTest::keyClick(button("btExit"), Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!key().exists());
+    }
+
+    void savingEmptyFieldsStoresEmptyValues()
+    {
+        open();
+        button("btMod")->click();
+        button("btOk")->click();
+        QCOMPARE(key().readString(QStringLiteral("ODBCNAME")), QString());
+        const QString user = key().readString(QStringLiteral("USERNAME"));
+        QVERIFY(!user.isEmpty());
+        QCOMPARE(DeSecrectStr(user), QString());
+    }
+
+    void aKeyThatCannotBeWrittenGivesTheRightsMessageAndCloses()
+    {
+        // A folder where the settings file should be: the key cannot be opened for writing.
+        QDir().mkpath(key().fileName());
+        ModalHelper boxes;
+        open();
+        button("btMod")->click();
+        edit("edOdbc")->setText(QStringLiteral("X"));
+        button("btOk")->click();
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes().at(0).text,
+                 QStringLiteral("保存您配置的参数失败！在WinNT/2000/XP中只能Administrator用户才有权修改，请与系统管理员联系！"));
+        QCOMPARE(boxes.boxes().at(0).caption, QStringLiteral("提示信息"));
+        QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    void aKeyThatCannotBeCreatedReportsAndStaysOpen()
+    {
+        // A file where the parent key's folder should be.
+        const QString parent = QFileInfo(key().fileName()).absolutePath();
+        QDir(parent).removeRecursively();
+        QFile f(parent);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        ModalHelper boxes;
+        open();
+        button("btMod")->click();
+        button("btOk")->click();
+        QCOMPARE(boxes.boxes().size(), 1);
+        QVERIFY(boxes.boxes().at(0).text.contains(QLatin1String("KelvaroSoft\\Arvik")));
+        QCOMPARE(boxes.boxes().at(0).caption, ApplicationTitle());
+        QVERIFY(dialog->isVisible());
+        QFile::remove(parent);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TestEnv::setUpProcess();
+    QApplication app(argc, argv);
+    TestDbPara t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_dbpara.moc"

@@ -1,0 +1,183 @@
+// Program start-up: the connection parameters from the machine-wide settings, the splash,
+// the open of the database and the choice of the main window.
+
+#include "fixture/ModalHelper.h"
+#include "db/SqlQuery.h"
+#include "fixture/TestEnv.h"
+#include "startup/MainBlock.h"
+#include "startup/dmLibData.h"
+#include "startup/frmDbPara.h"
+#include "startup/frmFlash.h"
+#include "startup/unGlobal.h"
+#include "terminal/frmSelfMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QtTest>
+
+// Records every splash that shows, with the text it shows.
+class SplashWatcher : public QObject
+{
+public:
+    QStringList shown;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto *flash = qobject_cast<TFlash *>(o))
+                shown << flash->findChild<QLabel *>(QStringLiteral("lbView"))->text();
+        return false;
+    }
+};
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+    SplashWatcher watcher;
+    QPointer<QWidget> mainWindow;
+
+    static bool anyVisibleSplash()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFlash *>(w))
+                return true;
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { qApp->installEventFilter(&watcher); }
+    void init()
+    {
+        TestEnv::instance().reset(true);
+        TestEnv::instance().writeIni(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\n"));
+        watcher.shown.clear();
+    }
+    void cleanup()
+    {
+        delete mainWindow.data();
+        TestEnv::instance().disconnect();
+    }
+
+    void connectedStartMakesTheTerminalMain()
+    {
+        ModalHelper boxes;
+        mainWindow = CreateMainWindow();
+        QVERIFY(qobject_cast<TSelfMain *>(mainWindow.data()));
+        QCOMPARE(ShareMsg, QStringLiteral("OK"));
+        QVERIFY(LibDM);
+        QVERIFY(FlashForm.isNull());
+        QVERIFY(!anyVisibleSplash());
+        QCOMPARE(watcher.shown, QStringList{WaitText});
+        QVERIFY(ArvikDB().isOpen());
+    }
+
+    void failedStartMakesTheDialogMainWithoutAnyBox_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("database file missing") << "missing";
+        QTest::newRow("file is not a database") << "corrupt";
+        QTest::newRow("data source does not exist") << "dsn";
+    }
+    void failedStartMakesTheDialogMainWithoutAnyBox()
+    {
+        QFETCH(QString, fault);
+        auto &env = TestEnv::instance();
+        if (fault == QLatin1String("missing"))
+            env.removeDatabaseFile();
+        else if (fault == QLatin1String("corrupt"))
+            env.corruptDatabaseFile();
+        else
+            env.writeMachineSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nODBCNAME=NoSuchSource\n"));
+        ModalHelper boxes;
+        mainWindow = CreateMainWindow();
+        QVERIFY(qobject_cast<TDbPara *>(mainWindow.data()));
+        QCOMPARE(ShareMsg, WaitText);
+        QVERIFY(!LibDM);
+        QVERIFY(!anyVisibleSplash());
+        QCOMPARE(watcher.shown, QStringList{WaitText});
+        QTest::qWait(50);
+        QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
+        // The missing file was not created by the attempt.
+        if (fault == QLatin1String("missing"))
+            QVERIFY(!QFile::exists(env.databaseFile()));
+    }
+
+    void withoutTheSettingsKeyTheDesignParametersApply()
+    {
+        QVERIFY(TestEnv::instance().connect());
+        QCOMPARE(LibDM->aliasName(), QStringLiteral("ArvikODBC"));
+        QCOMPARE(LibDM->params(), (QStringList{QStringLiteral("USER NAME=sa"), QStringLiteral("PASSWORD=")}));
+    }
+
+    void theSettingsKeyReplacesTheParameters_data()
+    {
+        QTest::addColumn<QString>("odbc");
+        QTest::addColumn<QString>("user");      // stored around the token
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("params");
+        QTest::newRow("plain") << "ArvikODBC" << "arvik" << "secret"
+                               << QStringList{QStringLiteral("USER NAME=arvik"), QStringLiteral("PASSWORD=secret")};
+        QTest::newRow("blanks around the stored values") << "  ArvikODBC  " << "sa" << ""
+                                                         << QStringList{QStringLiteral("USER NAME=sa"), QStringLiteral("PASSWORD=")};
+        QTest::newRow("deciphered text keeps its blanks") << "ArvikODBC" << " x " << "p w"
+                                                          << QStringList{QStringLiteral("USER NAME= x "), QStringLiteral("PASSWORD=p w")};
+    }
+    void theSettingsKeyReplacesTheParameters()
+    {
+        QFETCH(QString, odbc);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QStringList, params);
+        auto &env = TestEnv::instance();
+        env.writeMachineSettings(QStringLiteral("Arvik"),
+                                 QStringLiteral("[General]\nODBCNAME=\"%1\"\nUSERNAME=\"  %2 \"\nPASSWORD=\"\t%3  \"\n")
+                                     .arg(odbc, BeSecrectStr(user), BeSecrectStr(password)));
+        QVERIFY(env.connect());
+        QCOMPARE(LibDM->aliasName(), QStringLiteral("ArvikODBC"));
+        QCOMPARE(LibDM->params(), params);
+    }
+
+    void aMissingValueIsTheEmptyTextNotTheDefault()
+    {
+        auto &env = TestEnv::instance();
+        env.writeMachineSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nODBCNAME=ArvikODBC\n"));
+        QVERIFY(env.connect());
+        QCOMPARE(LibDM->params(), (QStringList{QStringLiteral("USER NAME="), QStringLiteral("PASSWORD=")}));
+        env.disconnect();
+        env.writeMachineSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nUSERNAME=x\n"));
+        QVERIFY(!env.connect()); // the alias is empty, so no data source is named
+    }
+
+    void unreadableCipherTextGivesEmptyParameter()
+    {
+        auto &env = TestEnv::instance();
+        env.writeMachineSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nODBCNAME=ArvikODBC\nUSERNAME=garbage\nPASSWORD=%%%%\n"));
+        QVERIFY(env.connect());
+        QCOMPARE(LibDM->params(), (QStringList{QStringLiteral("USER NAME="), QStringLiteral("PASSWORD=")}));
+    }
+
+    void aValueOfAnotherTypeLeadsToTheDialogWithoutSplash()
+    {
+        TestEnv::instance().writeMachineSettings(QStringLiteral("Arvik"),
+                                                 QStringLiteral("[General]\nODBCNAME=ArvikODBC\nUSERNAME=@ByteArray(abc)\n"));
+        ModalHelper boxes;
+        mainWindow = CreateMainWindow();
+        QVERIFY(qobject_cast<TDbPara *>(mainWindow.data()));
+        QVERIFY(watcher.shown.isEmpty());
+        QCOMPARE(ShareMsg, QString());
+        QTest::qWait(50);
+        // The dialog's own load reports the bad value in the standard error box.
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes().at(0).caption, ApplicationTitle());
+        QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TestEnv::setUpProcess();
+    QApplication app(argc, argv);
+    TestStartup t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_startup.moc"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The README's demo command: builds the terminal, sets up a demo reading room on an embedded
+# SQLite database in demo/, and starts the kiosk there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd)
+bash tools/build.sh
+
+demo="$top/demo"
+rm -rf "$demo"
+mkdir -p "$demo/system" "$demo/machine/KelvaroSoft" "$demo/user" "$demo/odbc"
+
+# The room's database, from the project's schema and sample data.
+sqlite3 "$demo/arvik.db" < db/schema-sqlite.sql
+sqlite3 "$demo/arvik.db" < db/demo-data.sql
+
+# The ODBC data source "ArvikODBC" for it, through ODBCINI (no system file is touched).
+driver=$(ls /usr/lib/*/odbc/libsqlite3odbc.so /usr/lib/odbc/libsqlite3odbc.so 2>/dev/null | head -1)
+cat > "$demo/odbc/odbc.ini" <<INI
+[ArvikODBC]
+Description=Arvik demo reading room
+Driver=$driver
+Database=$demo/arvik.db
+NoCreat=1
+Timeout=2000
+INI
+: > "$demo/odbc/odbcinst.ini"
+
+# The settings file that ties this terminal to room 1 (server address 127.0.0.1).
+printf '[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=5\n' > "$demo/system/Arvik.ini"
+
+# Machine-wide settings: no connection key, so the built-in data source "ArvikODBC" with the
+# login "sa" is used; no campus-card reader on this terminal.
+printf '[General]\nYKT_OK=0\n' > "$demo/machine/KelvaroSoft/Arvik.conf"
+
+export ODBCINI="$demo/odbc/odbc.ini" ODBCSYSINI="$demo/odbc"
+export ARVIK_SYSTEM_DIR="$demo/system" XDG_CONFIG_DIRS="$demo/machine" XDG_CONFIG_HOME="$demo/user"
+
+cat <<TXT
+Demo reading room set up in $demo
+  Readers: T0001 (teacher), S0001 (student), S0002 (card reported lost), S0003 (owes money),
+           S0004 (already at a computer), V0001 (visitor); every password is 123456.
+  To close the kiosk: type SYSTEM as the reader code and the operator password 8888, then OK.
+TXT
+
+cd "$demo"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$top/build/bin/arvik-selfsign"
+else
+  echo "No display: starting the kiosk on a virtual X display (xvfb-run)."
+  exec xvfb-run -a "$top/build/bin/arvik-selfsign"
+fi
