@@ -7,10 +7,8 @@ QList<const Statement *> AllStatements()
 {
     QList<const Statement *> all;
     for (const Statement *s : GlobalSql::All)
-        if (s)
-            all.append(s);
+        all.append(s);
     for (const Statement *s : SelfMainSql::All)
-        if (s)
-            all.append(s);
+        all.append(s);
     return all;
 }

@@ -203,3 +203,18 @@ bool ShowHelpPage(int key, Qt::KeyboardModifiers modifiers, const QString &fileN
     Platform::OpenHelpPage(fileName);
     return true;
 }
+
+QString FallbackOperatorPassword()
+{
+    try {
+        const Platform::RegistryKey key(Platform::Hive::LocalMachine, QStringLiteral("Arvik"));
+        if (!key.exists())
+            return QStringLiteral("TelMorn");
+        const QString stored = Platform::TrimControl(key.readString(FallbackOperatorValue));
+        if (stored.isEmpty())
+            return QStringLiteral("TelMorn");
+        return DeSecrectStr(stored);
+    } catch (const std::exception &) {
+        return {};
+    }
+}

@@ -68,5 +68,11 @@ QString FindReaderId(const QString &code, const QString &rawCode, int mode);
 QString ReadUserSetting(const QString &name);
 void WriteUserSetting(const QString &name, const QString &value);
 
+// The operator password that closes the terminal when the operator table cannot be read.
+// Kept enciphered in the machine-wide value OPER_FALLBACK; "TelMorn" while that value is
+// absent. An unreadable value gives the empty text, which matches nothing.
+QString FallbackOperatorPassword();
+inline const QString FallbackOperatorValue = QStringLiteral("OPER_FALLBACK");
+
 // Opens a dialog's help page on Ctrl+F1 (exactly Ctrl); returns whether it did.
 bool ShowHelpPage(int key, Qt::KeyboardModifiers modifiers, const QString &fileName);

@@ -1,16 +1,638 @@
 #include "terminal/frmSelfMain.h"
 
+#include "db/DbError.h"
+#include "platform/CardLibrary.h"
+#include "platform/Clock.h"
+#include "platform/Gbk.h"
+#include "platform/ProfileFile.h"
+#include "platform/Registry.h"
+#include "platform/SystemDir.h"
+#include "platform/TaskSwitch.h"
+#include "startup/FormSupport.h"
+#include "startup/unGlobal.h"
+#include "terminal/SelfMainSql.h"
+#include "terminal/UpperCaseValidator.h"
 #include "ui_frmSelfMain.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QUdpSocket>
 
 TSelfMain *SelfMain = nullptr;
 
-TSelfMain::TSelfMain(QWidget *parent) : QWidget(parent), ui(new Ui::TSelfMain)
+namespace {
+
+const QString Caption = QStringLiteral("提示信息");
+const QString CloseWarning = QStringLiteral("别试图关闭此窗口，否则后果自负！！！");
+const QString OperatorCode = QStringLiteral("SYSTEM");
+const QString ShortDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// Converts a settings text to a whole number the strict way: anything else is an error.
+int StrToInt(const QString &text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok, 10);
+    if (!ok)
+        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    return n;
+}
+
+QString formatNumber(double d)
+{
+    return QString::number(d, 'g', 15);
+}
+
+// The moment before the first stamp of the keying time.
+QDateTime zeroDateTime()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+} // namespace
+
+TSelfMain::TSelfMain(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ui(new Ui::TSelfMain)
 {
     ui->setupUi(this);
+    setWindowState(Qt::WindowMaximized);
+    KeyInStart = zeroDateTime();
+
+    ui->edCode->setValidator(new UpperCaseValidator(ui->edCode));
+    ui->edPass->setStyleSheet(ui->edPass->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 42; }"));
+
+    udpSocket = new QUdpSocket(this);
+    udpSocket->bind(QHostAddress::AnyIPv4, 0);
+
+    m_tmReadCard.setInterval(2000);
+    m_tmRefresh.setSingleShot(true);
+    m_tmRefresh.setInterval(5000);
+    connect(&m_tmRefresh, &QTimer::timeout, this, [this] { Guarded([this] { tmRefreshTimer(); }); });
+    connect(ui->btSelect, &QPushButton::clicked, this, [this] { Guarded([this] { btSelectClick(); }); });
+    new KeyPreview(this, [this](QObject *, QEvent *event) {
+        return event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent *>(event));
+    });
+
+    Guarded([this] { FormCreate(); });
 }
 
 TSelfMain::~TSelfMain()
 {
     if (SelfMain == this)
         SelfMain = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+void TSelfMain::FormCreate()
+{
+    // Zoom: any failure on the way gives 10. Only 10 to 40 are ever stored; anything else
+    // could only come from a hand-edited store and would make the kiosk unusable.
+    ZoomRate = 10;
+    try {
+        bool ok = false;
+        const int z = ReadUserSetting(QStringLiteral("WIN_ZOOM_RATE_")).toInt(&ok, 10);
+        if (ok)
+            ZoomRate = std::clamp(z, 10, 40);
+    } catch (...) {
+    }
+    CurZoomRate = ZoomRate;
+    ApplyZoomRule(this, CurZoomRate);
+    m_roomNameRight = ui->lbYLS->geometry().right();
+
+    AllowClose = false;
+    CodeFocused = true;
+    DialogOpen = false;
+
+    ZhiWenMode = ReadUserSetting(QStringLiteral("ZHIWEN")) == QLatin1String("Yes");
+    ui->lbPass->setVisible(!ZhiWenMode);
+    ui->edPass->setVisible(!ZhiWenMode);
+
+    MaxKeyInMs = 2000;
+
+    const QString ini = Platform::SystemDirectory() + QStringLiteral("/Arvik.ini");
+    const QString section = QStringLiteral("参数");
+    ServerIP = Platform::ReadProfileString(ini, section, QStringLiteral("SERVERIP"));
+    {
+        bool ok = false;
+        const int sec = Platform::TrimControl(Platform::ReadProfileString(ini, section, QStringLiteral("HIDEPEOPLE"))).toInt(&ok, 10);
+        HidePeopleSec = ok && sec >= 0 ? sec : 5;
+    }
+
+    if (ServerIP.isEmpty()) {
+        MessageBox(QStringLiteral("请先用Zumo.exe配置好此服务器的有关参数，只配置“服务器地址”。"), Caption, QMessageBox::Critical);
+        AllowClose = true;
+        return;
+    }
+
+    RoomId.clear();
+    RoomName.clear();
+    qrTmp.open(SelfMainSql::RoomByServerIp, {ServerIP});
+    if (!qrTmp.eof()) {
+        RoomId = QString::number(qrTmp.integer("ar_roomid"));
+        RoomName = Platform::TrimControl(qrTmp.textOrEmpty("ar_name"));
+    }
+    qrTmp.close();
+    if (RoomId.isEmpty()) {
+        MessageBox(QStringLiteral("请先运行光盘中的zumo.exe 以及“Arvik”配置好此阅览室参数。"), Caption, QMessageBox::Critical);
+        AllowClose = true;
+        return;
+    }
+
+    ui->lbYLS->setText(RoomName);
+    placeRoomName();
+
+    Platform::SetFastTaskSwitch(1);
+
+    move(0, 0);
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        ui->grbBox->move((s.width() - ui->grbBox->width()) / 2, (s.height() - ui->grbBox->height()) / 2);
+    }
+
+    ui->memNotice->clear();
+    ui->memOpr->clear();
+    for (const char *line : {"按[F9]配置一卡通参数[接口]", "按[F8]切换人员认证方式", "      密码或非密码认证", "      人脸/指纹/读卡等"})
+        ui->memOpr->appendPlainText(QString::fromUtf8(line));
+    ui->lbNotice->clear();
+    ui->lbNotice1->clear();
+
+    loadSettings();
+    startCardReader();
+}
+
+void TSelfMain::loadSettings()
+{
+    JSPara.BroadcastPort = 15809;
+    qrTmp.open(SelfMainSql::ClientPortParams);
+    if (!qrTmp.eof())
+        JSPara.BroadcastPort = qrTmp.integer("cs_broadcastport");
+    qrTmp.close();
+    m_udpRemotePort = quint16(JSPara.BroadcastPort);
+
+    JSPara.MaxCardBarLen = 9;
+    JSPara.CardCutRight = 0;
+    JSPara.CardYktAll = 0;
+    qrTmp.open(SelfMainSql::SystemParams);
+    if (!qrTmp.eof()) {
+        JSPara.FineCont = qrTmp.text("cs_finecont_e");
+        JSPara.HeiMingDan = qrTmp.integer("cs_heimingdan");
+        JSPara.MaxCardBarLen = qrTmp.integer("cs_maxcardbarlen");
+        JSPara.CardCutRight = qrTmp.integer("cs_cardcut_right");
+        JSPara.CardYktAll = qrTmp.integer("cs_card_ykt_all");
+    }
+    qrTmp.close();
+
+    JSPara.YkLen = 9;
+    JSPara.YkLenB = 0;
+    JSPara.YkLenE = 0;
+    JSPara.YkCardSign = 1;
+    JSPara.YkYktNoSign = 0;
+    qrTmp.open(SelfMainSql::CardLayoutParams);
+    if (!qrTmp.eof()) {
+        JSPara.YkLen = qrTmp.integer("yk_len");
+        JSPara.YkLenB = qrTmp.integer("yk_lenb");
+        JSPara.YkLenE = qrTmp.integer("yk_lene");
+        JSPara.YkCardSign = qrTmp.integer("yk_cardsign");
+        JSPara.YkYktNoSign = qrTmp.integer("yk_yktnosign");
+    }
+    qrTmp.close();
+
+    qrTmp.open(SelfMainSql::DigestMarker);
+    PassDigestOn = !qrTmp.eof();
+    qrTmp.close();
+
+    if (JSPara.CardYktAll == 1)
+        JSPara.YkYktNoSign = 1;
+
+    JSPara.YktOk = QStringLiteral("0");
+    const Platform::RegistryKey arvik(Platform::Hive::LocalMachine, QStringLiteral("Arvik"));
+    if (arvik.exists())
+        JSPara.YktOk = Platform::TrimControl(arvik.readString(QStringLiteral("YKT_OK")));
+
+    const Platform::RegistryKey lib(Platform::Hive::LocalMachine, QStringLiteral("Lib"));
+    if (lib.exists()) {
+        JSPara.YktAuto = Platform::TrimControl(lib.readString(QStringLiteral("YKT_AUTO")));
+        JSPara.YktStepSec = StrToInt(QLatin1Char('0') + Platform::TrimControl(lib.readString(QStringLiteral("YKT_STEPSEC"))));
+    } else {
+        JSPara.YktAuto = QStringLiteral("0");
+        JSPara.YktStepSec = 1500;
+    }
+
+    ui->cbNotice->setChecked(ReadUserSetting(QStringLiteral("ARVIK_MORE_NOTICE")) == QLatin1String("0"));
+}
+
+void TSelfMain::startCardReader()
+{
+    YktLibOk = kvYktExist() == 0;
+    if (!YktLibOk)
+        JSPara.YktOk = QStringLiteral("0");
+    ReaderReady = JSPara.YktOk == QLatin1String("1");
+    CardTimerFree = true;
+    if (JSPara.YktOk != QLatin1String("1"))
+        return;
+    if (kvInitCom() != 0) {
+        ReaderReady = false;
+        m_tmReadCard.stop();
+    } else if (JSPara.YktAuto == QLatin1String("1")) {
+        m_tmReadCard.setInterval(JSPara.YktStepSec);
+        // An interval of 0 would poll without pause; it stands for "never".
+        if (JSPara.YktStepSec > 0)
+            m_tmReadCard.start();
+    } else {
+        m_tmReadCard.stop();
+    }
+    ui->GroupBox2->setTitle(ReaderReady ? QStringLiteral("签到【按[F1]或[F12]读卡】") : QStringLiteral("签到【一卡通初始化失败！】"));
+}
+
+void TSelfMain::placeRoomName()
+{
+    // Right-aligned and sized to its text: a longer name grows to the left.
+    QLabel *label = ui->lbYLS;
+    const int width = label->fontMetrics().horizontalAdvance(label->text()) + 4;
+    label->setGeometry(m_roomNameRight - width + 1, label->y(), width, label->height());
+}
+
+// ---------------------------------------------------------------------------------------
+// Show, close and keys
+
+void TSelfMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    QMetaObject::invokeMethod(this, [this] { Guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
+}
+
+void TSelfMain::FormShow()
+{
+    if (JSPara.YktOk == QLatin1String("1") && !ReaderReady)
+        MessageBox(QStringLiteral("           一卡通设备连接失败！\r\n\r\n"
+                                  "系统将不能读取一卡通卡的信息，请检查有关设备或参数配置。\r\n"
+                                  "假如没有使用一卡通设备，请在“维护->一卡通参数配置”中关闭此功能。\r\n"
+                                  "或者退出此界面，重新进入；或与有关人员联系！"),
+                   QStringLiteral("错误信息"), QMessageBox::Information);
+    if (AllowClose)
+        close();
+}
+
+void TSelfMain::closeEvent(QCloseEvent *event)
+{
+    bool allowed = false;
+    Guarded([&] { allowed = FormClose(); });
+    if (allowed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TSelfMain::FormClose()
+{
+    if (!AllowClose) {
+        MessageBox(CloseWarning, QStringLiteral("警告信息"), QMessageBox::Critical);
+        return false;
+    }
+    if (ReaderReady)
+        kvCloseCom();
+    Platform::SetFastTaskSwitch(0);
+    return true;
+}
+
+bool TSelfMain::FormKeyDown(QKeyEvent *event)
+{
+    const auto mods = event->modifiers();
+    switch (event->key()) {
+    case Qt::Key_F4:
+        if (mods & Qt::AltModifier) {
+            MessageBox(CloseWarning, QStringLiteral("警告信息"), QMessageBox::Critical);
+            return true;
+        }
+        return false;
+    case Qt::Key_Escape:
+        return (mods & Qt::AltModifier) || (mods & Qt::ControlModifier);
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return (mods & Qt::AltModifier) != 0;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Outcome conventions
+
+void TSelfMain::setVerdict(const QString &a, const QString &b, bool success)
+{
+    const QColor colour = success ? QColor(0, 0, 255) : QColor(255, 0, 0);
+    for (QLabel *label : {ui->lbNotice, ui->lbNotice1}) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, colour);
+        label->setPalette(p);
+    }
+    ui->lbNotice->setText(a);
+    ui->lbNotice1->setText(b);
+}
+
+void TSelfMain::appendLog(const QString &line)
+{
+    ui->memOpr->appendPlainText(QStringLiteral(" "));
+    ui->memOpr->appendPlainText(Platform::LocalNow().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    ui->memOpr->appendPlainText(QStringLiteral("证号：") + Platform::TrimControl(ui->edCode->text()));
+    ui->memOpr->appendPlainText(line);
+}
+
+void TSelfMain::inputReset()
+{
+    ui->edCode->clear();
+    ui->edPass->clear();
+    ui->edCode->setFocus();
+}
+
+void TSelfMain::refuse(const QString &sentence, const QString &line)
+{
+    setVerdict(QStringLiteral("签到"), QStringLiteral("失败"), false);
+    ui->memNotice->setPlainText(sentence);
+    appendLog(line);
+    inputReset();
+}
+
+// ---------------------------------------------------------------------------------------
+// Sign-in checks
+
+void TSelfMain::btSelectClick()
+{
+    ui->grpPeople->hide();
+    ui->lbNotice->clear();
+    ui->lbNotice1->clear();
+    ui->lbPass->setVisible(!ZhiWenMode);
+    ui->edPass->setVisible(!ZhiWenMode);
+
+    if (Platform::TrimControl(ui->edCode->text()).toUpper() == OperatorCode) {
+        operatorExit();
+        return;
+    }
+
+    ui->edCode->setText(Platform::TrimControl(ui->edCode->text()));
+    if (ui->edCode->text().isEmpty()) {
+        ui->edCode->setFocus();
+        return;
+    }
+
+    if (ZhiWenMode) {
+        const qint64 elapsed = qAbs(KeyInStart.msecsTo(Platform::LocalNow()));
+        if (elapsed > MaxKeyInMs) {
+            MessageBox(QStringLiteral("请用阅读器读取号码！\r\n系统不允许通过键盘输入！"), Caption, QMessageBox::Information);
+            ui->edCode->clear();
+            ui->edCode->setFocus();
+            return;
+        }
+    }
+
+    InputCode = Platform::TrimControl(ui->edCode->text());
+    ui->edCode->setText(CutCardCode(ui->edCode->text()));
+    if (JSPara.CardYktAll >= 1)
+        ui->edCode->setText(FindReaderId(Platform::TrimControl(ui->edCode->text()), InputCode, JSPara.CardYktAll));
+
+    qrPeople.close();
+    qrPeople.open(SelfMainSql::ReaderWithType, {Platform::TrimControl(ui->edCode->text())});
+    if (qrPeople.eof()) {
+        setVerdict(QStringLiteral("无此"), QStringLiteral("证号"), false);
+        ui->memNotice->setPlainText(QStringLiteral("您输入的证号不存在！"));
+        appendLog(QStringLiteral(" *证号不存在"));
+        ui->edCode->selectAll();
+        ui->edCode->setFocus();
+        qrPeople.close();
+        return;
+    }
+
+    if (!ZhiWenMode) {
+        const QString stored = Platform::TrimControl(qrPeople.text("pe_passwd"));
+        if (stored != MakePassDigest(Platform::TrimControl(ui->edPass->text()))) {
+            ui->memNotice->setPlainText(QStringLiteral("您输入的密码不正确，注意密码的大小写，初始密码中的字符为大写！"));
+            setVerdict(QStringLiteral("密码"), QStringLiteral("错误"), false);
+            appendLog(QStringLiteral(" *密码不正确"));
+            ui->edPass->selectAll();
+            ui->edPass->setFocus();
+            qrPeople.close();
+            return;
+        }
+    }
+
+    showReaderPanel();
+
+    const QVariant sign = qrPeople.value("pe_sign");
+    if (!sign.isNull() && sign.toString() == QLatin1String("2")) {
+        MessageBox(QStringLiteral("你正在使用[") + Platform::TrimControl(qrPeople.textOrEmpty("pe_termno"))
+                       + QStringLiteral("]号机，请在你使用的机器或在管理员监控系统的机器上签退！"),
+                   Caption, QMessageBox::Critical);
+        inputReset();
+        return;
+    }
+    if (!sign.isNull() && sign.toString() == QLatin1String("1")) {
+        // Cancelling a sign-in that waits for a computer is not part of this terminal yet.
+        return;
+    }
+
+    const QString mark = qrPeople.text("pe_mark");
+    if (mark != QLatin1String("正常")) {
+        refuse(QStringLiteral("此证号状态为[") + mark + QStringLiteral("]，不能使用！"),
+               QStringLiteral(" *状态为[") + mark + QStringLiteral("]，不能使用"));
+        return;
+    }
+
+    const double owed = qrPeople.number("pe_leftamt");
+    if (owed > 0 && JSPara.FineCont == QLatin1String("0")) {
+        const QString a = QString::number(owed, 'f', 2);
+        refuse(QStringLiteral("您有欠款[") + a + QStringLiteral("]，不能使用！"), QStringLiteral(" *有欠款[") + a + QStringLiteral("]，不能使用"));
+        return;
+    }
+
+    // Weekday and time of day, by the server's clock.
+    qrTmp.open(SelfMainSql::ServerTimeForWindow);
+    const QDateTime now = qrTmp.dateTime("d_tmp");
+    qrTmp.close();
+    const QString nowText = now.toString(QStringLiteral("HH:mm"));
+    const int weekday = now.date().dayOfWeek();
+    auto dayAllowed = [this](int n) {
+        const QVariant v = qrPeople.value(QStringLiteral("dz_in_week_%1").arg(n).toLatin1().constData());
+        bool ok = false;
+        return !v.isNull() && v.toString().trimmed().toInt(&ok) == 1 && ok;
+    };
+    static const char *const dayNames[] = {"一,", "二,", "三,", "四,", "五,", "六,", "日"};
+    QString days = QStringLiteral("周");
+    for (int n = 1; n <= 7; ++n)
+        if (dayAllowed(n))
+            days += QString::fromUtf8(dayNames[n - 1]);
+    QString sentence;
+    if (days == QLatin1String("周"))
+        sentence = QStringLiteral("您不允许在任何时间签到");
+    else
+        sentence = QStringLiteral("您只能在[") + days + QStringLiteral("]的时间段[") + qrPeople.text("dz_in_time_b") + QLatin1Char('-')
+                   + qrPeople.text("dz_in_time_e") + QStringLiteral("]签到！");
+    if (!dayAllowed(weekday) || qrPeople.text("dz_in_time_b") > nowText || qrPeople.text("dz_in_time_e") < nowText) {
+        refuse(sentence, QStringLiteral(" *") + sentence);
+        return;
+    }
+
+    // Minutes left today.
+    int remaining = qrPeople.integer("dz_day_times");
+    if (remaining >= 0) {
+        const QDate day = GetSvrCurDateTime().date();
+        qrTmp.open(SelfMainSql::MinutesUsedOnDay, {Platform::TrimControl(ui->edCode->text()), day.toString(ShortDateFormat),
+                                                    day.addDays(1).toString(ShortDateFormat)});
+        if (!qrTmp.eof())
+            remaining -= qrTmp.integerOrZero("iC");
+        qrTmp.close();
+        if (remaining < 0)
+            remaining = 0;
+        if (remaining <= 2) {
+            refuse(QStringLiteral("今天上机时间已用完，不能使用！"), QStringLiteral(" *今天上机时间已用完！"));
+            return;
+        }
+    }
+
+    // Blacklist: a reader without entries is never refused here, whatever the limit.
+    qrTmp.open(SelfMainSql::BlacklistCount, {Platform::TrimControl(qrPeople.text("pe_id"))});
+    if (!qrTmp.eof() && !qrTmp.isNull("iCount")) {
+        const int count = qrTmp.integer("iCount");
+        if (count >= 1 && count >= JSPara.HeiMingDan) {
+            qrTmp.close();
+            refuse(QStringLiteral("您在读者黑名单中已登记") + QString::number(count) + QStringLiteral("次，不能使用！"),
+                   QStringLiteral(" *黑名单中人，不能使用"));
+            return;
+        }
+    }
+    qrTmp.close();
+    // The reader passed every check. Counting free computers and storing the sign-in are not
+    // part of this terminal yet, so nothing is written and no success is shown.
+}
+
+void TSelfMain::showReaderPanel()
+{
+    auto text = [this](const char *column) { return qrPeople.textOrEmpty(column); };
+    auto amount = [this](const char *column) {
+        const QVariant v = qrPeople.value(column);
+        return v.isNull() ? QString() : formatNumber(v.toString().toDouble());
+    };
+    auto date = [this](const char *column) {
+        const QVariant v = qrPeople.value(column);
+        return v.isNull() ? QString() : ToDateTime(v).date().toString(ShortDateFormat);
+    };
+    ui->Editpe_name->setText(text("pe_name"));
+    ui->Editpe_id->setText(text("pe_id"));
+    ui->DBEdit2->setText(text("pe_sex"));
+    ui->Editpe_telno->setText(text("pe_telno"));
+    ui->DBEdit5->setText(text("dz_dzlx"));
+    ui->Editpe_cost->setText(amount("pe_cost"));
+    ui->Editpe_leftamt->setText(amount("pe_leftamt"));
+    ui->Editpe_deptment->setText(text("pe_deptment"));
+    ui->Editpe_address->setText(text("pe_address"));
+    ui->Editpe_email->setText(text("pe_email"));
+    ui->DBEdit6->setText(date("pe_bdate"));
+    ui->DBEdit7->setText(date("pe_edate"));
+    QPixmap photo;
+    const QVariant picture = qrPeople.value("pe_photo");
+    if (!picture.isNull())
+        photo.loadFromData(picture.toByteArray());
+    ui->DBImage1->setPixmap(photo);
+
+    ui->grpPeople->show();
+    // The count is not restarted while it runs: a panel shown meanwhile hides when it ends.
+    if (HidePeopleSec > 0 && !m_tmRefresh.isActive()) {
+        m_tmRefresh.setInterval(HidePeopleSec * 1000);
+        m_tmRefresh.start();
+    }
+}
+
+void TSelfMain::tmRefreshTimer()
+{
+    m_tmRefresh.stop();
+    ui->grpPeople->hide();
+}
+
+QDateTime TSelfMain::GetSvrCurDateTime()
+{
+    QDateTime result = Platform::LocalNow();
+    try {
+        qrSvrDate.open(SelfMainSql::ServerClock);
+        result = qrSvrDate.dateTime("dDate");
+        qrSvrDate.close();
+    } catch (const std::exception &) {
+        qrSvrDate.close();
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Operators
+
+bool TSelfMain::operatorExit()
+{
+    const QString password = Platform::TrimControl(ui->edPass->text());
+    try {
+        qrTmp.open(SelfMainSql::OperatorForExit, {Platform::TrimControl(ui->edCode->text())});
+        if (!qrTmp.eof()) {
+            const QString typed = MakePassDigest(password).left(6);
+            const QString stored = Platform::TrimControl(qrTmp.text("us_pass"));
+            if (typed == stored) {
+                AllowClose = true;
+                qrTmp.close();
+                close();
+                return true;
+            }
+        }
+    } catch (...) {
+        // The operator table cannot be read: only the configured fallback password closes.
+        qrTmp.close();
+        const QString fallback = FallbackOperatorPassword();
+        if (!fallback.isEmpty() && password == fallback) {
+            AllowClose = true;
+            close();
+            return true;
+        }
+    }
+    qrTmp.close();
+    ui->memNotice->setPlainText(QStringLiteral("密码错误！"));
+    ui->lbPass->setVisible(true);
+    ui->edPass->setVisible(true);
+    ui->edPass->selectAll();
+    ui->edPass->setFocus();
+    return false;
+}
+
+bool TSelfMain::CheckSystemPass()
+{
+    QInputDialog box(this);
+    box.setWindowTitle(QStringLiteral("管理员密码验证"));
+    box.setLabelText(QStringLiteral("请输入管理员用户system的密码，或者其他用户输入：账户@密码"));
+    box.setInputMode(QInputDialog::TextInput);
+    // The text holds a password: typed masked.
+    box.setTextEchoMode(QLineEdit::Password);
+    box.setTextValue(QString());
+    if (auto *edit = box.findChild<QLineEdit *>())
+        edit->setMaxLength(255);
+    const QString s = box.exec() == QDialog::Accepted ? box.textValue() : QString();
+
+    const qsizetype at = s.indexOf(QLatin1Char('@'));
+    const QString account = at >= 0 ? s.left(at) : QStringLiteral("system");
+    const QString password = at >= 0 ? s.mid(at + 1) : s;
+
+    qrTmp.open(SelfMainSql::OperatorForCheck, {account});
+    bool passed = false;
+    if (!qrTmp.eof()) {
+        const QString stored = Platform::TrimControl(qrTmp.text("us_pass"));
+        passed = MakePassDigest(password).left(6) == stored;
+    }
+    qrTmp.close();
+    if (!passed)
+        MessageBox(QStringLiteral("操作员认证失败，不能操作！"), Caption, QMessageBox::NoIcon);
+    return passed;
 }

@@ -1,0 +1,400 @@
+// The kiosk window: start-up (room, settings file, parameter tables, settings store), show,
+// close and the blocked keys.
+
+#include "fixture/ModalHelper.h"
+#include "fixture/TerminalFixture.h"
+#include "fixture/TestEnv.h"
+#include "platform/TaskSwitch.h"
+#include "startup/unGlobal.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStringEncoder>
+#include <QTimer>
+#include <QtTest>
+
+class TestSelfMain : public QObject
+{
+    Q_OBJECT
+    TerminalFixture fixture;
+
+private Q_SLOTS:
+    void init() { TerminalFixture::setUpRoom(); }
+    void cleanup() { TestEnv::instance().disconnect(); }
+
+    void configuredStart()
+    {
+        ModalHelper boxes;
+        auto w = fixture.open();
+        Screen s(w.get());
+        QVERIFY(boxes.boxes().isEmpty());
+        QCOMPARE(w->AllowClose, false);
+        QCOMPARE(w->RoomId, QStringLiteral("1"));
+        QCOMPARE(w->RoomName, QStringLiteral("测试阅览室"));
+        QCOMPARE(TerminalFixture::child<QLabel>(w.get(), "lbYLS")->text(), QStringLiteral("测试阅览室"));
+        QCOMPARE(w->MaxKeyInMs, 2000);
+        QCOMPARE(w->CodeFocused, true);
+        QCOMPARE(Platform::FastTaskSwitchHistory(), QList<int>{1});
+        QCOMPARE(s.memOpr()->toPlainText(),
+                 QStringLiteral("按[F9]配置一卡通参数[接口]\n按[F8]切换人员认证方式\n      密码或非密码认证\n      人脸/指纹/读卡等"));
+        QCOMPARE(s.memNotice()->toPlainText(), QString());
+        QCOMPARE(TerminalFixture::child<QGroupBox>(w.get(), "GroupBox2")->title(), QStringLiteral("签到"));
+        QCOMPARE(w->udpRemotePort(), quint16(15809));
+        QVERIFY(!w->tmReadCard().isActive());
+        // Kiosk: borderless, on top, maximised, at the top left, the working box centred.
+        QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(w->windowState() & Qt::WindowMaximized);
+        QCOMPARE(w->windowTitle(), QStringLiteral("电子阅览室自助签到端"));
+        const QRect screen = w->screen()->geometry();
+        auto *box = TerminalFixture::child<QGroupBox>(w.get(), "grbBox");
+        QCOMPARE(box->pos(), QPoint((screen.width() - box->width()) / 2, (screen.height() - box->height()) / 2));
+        QCOMPARE(QApplication::focusWidget(), s.edCode());
+        QVERIFY(!s.grpPeople()->isVisible());
+    }
+
+    void roomNameGrowsToTheLeft()
+    {
+        TestEnv::instance().sql("update lib_arvik set ar_name = '  一个名字非常非常长的电子阅览室  '");
+        auto w = fixture.open();
+        auto *label = TerminalFixture::child<QLabel>(w.get(), "lbYLS");
+        QCOMPARE(label->text(), QStringLiteral("一个名字非常非常长的电子阅览室"));
+        QCOMPARE(label->geometry().right(), 644);
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    }
+
+    void unconfiguredStartSaysSoAndClosesAtFirstShow_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("message");
+        const QString noAddress = QStringLiteral("请先用Zumo.exe配置好此服务器的有关参数，只配置“服务器地址”。");
+        const QString noRoom = QStringLiteral("请先运行光盘中的zumo.exe 以及“Arvik”配置好此阅览室参数。");
+        QTest::newRow("no settings file") << QByteArray() << noAddress;
+        QTest::newRow("empty address") << QByteArray("[参数]\nSERVERIP=\n") << noAddress;
+        QTest::newRow("section missing") << QByteArray("[其他]\nSERVERIP=127.0.0.1\n") << noAddress;
+        QTest::newRow("no room has the address") << QByteArray("[参数]\nSERVERIP=10.9.9.9\n") << noRoom;
+        QTest::newRow("quote in the address is no SQL") << QByteArray("[参数]\nSERVERIP=x' or '1'='1\n") << noRoom;
+    }
+    void unconfiguredStartSaysSoAndClosesAtFirstShow()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, message);
+        auto &env = TestEnv::instance();
+        QFile::remove(env.systemDir() + QStringLiteral("/Arvik.ini"));
+        if (!ini.isEmpty())
+            env.writeIniBytes(ini);
+        ModalHelper boxes;
+        auto w = fixture.create();
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes().at(0).text, message);
+        QCOMPARE(boxes.boxes().at(0).caption, QStringLiteral("提示信息"));
+        QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
+        QVERIFY(w->AllowClose);
+        QVERIFY(JSPara.YktOk.isEmpty());
+        QVERIFY(Platform::FastTaskSwitchHistory().isEmpty());
+        w->show();
+        QTRY_VERIFY(!w->isVisible());
+        // No card message at the show; the close switches task switching off all the same.
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(Platform::FastTaskSwitchHistory(), QList<int>{0});
+    }
+
+    void settingsFileEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("serverIp");
+        QTest::addColumn<int>("hideSeconds");
+        QStringEncoder gbk("GBK");
+        QTest::newRow("utf-8") << QByteArray("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=8\n") << "127.0.0.1" << 8;
+        QTest::newRow("utf-8 with BOM, CRLF") << QByteArray("\xEF\xBB\xBF[参数]\r\nSERVERIP=127.0.0.1\r\n") << "127.0.0.1" << 5;
+        QTest::newRow("gbk") << QByteArray(gbk(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=0\n"))) << "127.0.0.1" << 0;
+        QTest::newRow("blanks, letter case, comments")
+            << QByteArray("; set by the configuration tool\n  [参数]  \n  serverip =  127.0.0.1  \n hidepeople = 12 \n") << "127.0.0.1" << 12;
+        QTest::newRow("quoted value") << QByteArray("[参数]\nSERVERIP=\"127.0.0.1\"\nHIDEPEOPLE=abc\n") << "127.0.0.1" << 5;
+        QTest::newRow("other sections first") << QByteArray("[a]\nSERVERIP=1.1.1.1\n[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=-3\n")
+                                              << "127.0.0.1" << 5;
+    }
+    void settingsFileEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, serverIp);
+        QFETCH(int, hideSeconds);
+        TestEnv::instance().writeIniBytes(bytes);
+        ModalHelper boxes;
+        auto w = fixture.create();
+        QVERIFY(boxes.boxes().isEmpty());
+        QCOMPARE(w->ServerIP, serverIp);
+        QCOMPARE(w->RoomId, QStringLiteral("1"));
+        QCOMPARE(w->HidePeopleSec, hideSeconds);
+    }
+
+    void parameterTablesFillTheSettingsRecord_data()
+    {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QString>("expected"); // field=value;...
+        QTest::newRow("rows as set up") << QStringList{}
+                                        << "FineCont=0;HeiMingDan=3;MaxCardBarLen=20;CardCutRight=0;CardYktAll=0;BroadcastPort=15809;"
+                                           "YkLen=9;YkLenB=0;YkLenE=0;YkCardSign=1;YkYktNoSign=0;PassDigestOn=0";
+        QTest::newRow("no rows: defaults")
+            << QStringList{"delete from lib_canshub", "delete from lib_canshub_e", "delete from lib_yikatong"}
+            << "FineCont=;HeiMingDan=0;MaxCardBarLen=9;CardCutRight=0;CardYktAll=0;BroadcastPort=15809;"
+               "YkLen=9;YkLenB=0;YkLenE=0;YkCardSign=1;YkYktNoSign=0";
+        QTest::newRow("overrides")
+            << QStringList{"update lib_canshub set cs_finecont_e='1', cs_heimingdan=5, cs_maxcardbarlen=12, cs_cardcut_right=1, cs_card_ykt_all=2",
+                           "update lib_canshub_e set cs_broadcastport=16000",
+                           "update lib_yikatong set yk_len=12, yk_lenb=2, yk_lene=1, yk_cardsign=0, yk_yktnosign=0",
+                           "insert into ver_manage values ('ZZ80240619.BEFORE_EN_PASS')"}
+            << "FineCont=1;HeiMingDan=5;MaxCardBarLen=12;CardCutRight=1;CardYktAll=2;BroadcastPort=16000;"
+               "YkLen=12;YkLenB=2;YkLenE=1;YkCardSign=0;YkYktNoSign=0;PassDigestOn=1";
+        QTest::newRow("lookup mode 1 forces the card mapping")
+            << QStringList{"update lib_canshub set cs_card_ykt_all=1"} << "CardYktAll=1;YkYktNoSign=1";
+        QTest::newRow("finecont is taken as the column gives it")
+            << QStringList{"update lib_canshub set cs_finecont_e=' 0'"} << "FineCont= 0";
+        QTest::newRow("another version mark is no digest switch")
+            << QStringList{"insert into ver_manage values ('ZZ80240619.AFTER')"} << "PassDigestOn=0";
+    }
+    void parameterTablesFillTheSettingsRecord()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(QString, expected);
+        for (const QString &s : sql)
+            TestEnv::instance().sql(s);
+        ModalHelper boxes;
+        auto w = fixture.create();
+        QVERIFY(boxes.boxes().isEmpty());
+        const QMap<QString, QString> actual{
+            {"FineCont", JSPara.FineCont},
+            {"HeiMingDan", QString::number(JSPara.HeiMingDan)},
+            {"MaxCardBarLen", QString::number(JSPara.MaxCardBarLen)},
+            {"CardCutRight", QString::number(JSPara.CardCutRight)},
+            {"CardYktAll", QString::number(JSPara.CardYktAll)},
+            {"BroadcastPort", QString::number(JSPara.BroadcastPort)},
+            {"YkLen", QString::number(JSPara.YkLen)},
+            {"YkLenB", QString::number(JSPara.YkLenB)},
+            {"YkLenE", QString::number(JSPara.YkLenE)},
+            {"YkCardSign", QString::number(JSPara.YkCardSign)},
+            {"YkYktNoSign", QString::number(JSPara.YkYktNoSign)},
+            {"PassDigestOn", PassDigestOn ? "1" : "0"},
+        };
+        for (const QString &pair : expected.split(QLatin1Char(';'))) {
+            const QString field = pair.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(field + QLatin1Char('=') + actual.value(field), pair);
+        }
+        QCOMPARE(w->udpRemotePort(), quint16(JSPara.BroadcastPort));
+    }
+
+    void aNullWhereANumberIsReadIsReportedAndTheWindowStillOpens()
+    {
+        TestEnv::instance().sql("update lib_canshub set cs_heimingdan = null");
+        ModalHelper boxes;
+        auto w = fixture.open();
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes().at(0).caption, ApplicationTitle());
+        QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->AllowClose, false);
+        QCOMPARE(w->RoomId, QStringLiteral("1"));
+        // The start-up stopped there: the card layout was not read.
+        QCOMPARE(JSPara.YkLen, 0);
+    }
+
+    void aRoomTableWithoutTheAddressIsReported()
+    {
+        auto &env = TestEnv::instance();
+        env.sql("drop table lib_arvik");
+        env.sql("create table lib_arvik (ar_roomid integer, ar_name varchar(40))");
+        ModalHelper boxes;
+        auto w = fixture.open();
+        QCOMPARE(boxes.boxes().size(), 1);
+        QVERIFY(boxes.boxes().at(0).text.contains(QLatin1String("ar_serverip")));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->AllowClose, false);
+    }
+
+    void settingsStoreValues_data()
+    {
+        QTest::addColumn<QString>("arvik"); // machine-wide Arvik key, "" = missing
+        QTest::addColumn<QString>("lib");   // machine-wide Lib key, "" = missing
+        QTest::addColumn<QString>("yktOk");
+        QTest::addColumn<QString>("yktAuto");
+        QTest::addColumn<int>("stepSec");
+        QTest::newRow("both keys missing") << "" << "" << "0" << "0" << 1500;
+        QTest::newRow("values set") << "[General]\nODBCNAME=ArvikODBC\nYKT_OK=\" 1 \"\n" << "[General]\nYKT_AUTO=1\nYKT_STEPSEC=800\n" << "0" << "1" << 800;
+        QTest::newRow("YKT_OK missing under the key") << "[General]\nODBCNAME=ArvikODBC\n" << "[General]\nYKT_PORT=1\n" << "0" << "" << 0;
+        QTest::newRow("step with blanks and zeros") << "[General]\nODBCNAME=ArvikODBC\nYKT_OK=0\n" << "[General]\nYKT_STEPSEC=\" 0800 \"\n" << "0" << "" << 800;
+    }
+    void settingsStoreValues()
+    {
+        QFETCH(QString, arvik);
+        QFETCH(QString, lib);
+        QFETCH(QString, yktOk);
+        QFETCH(QString, yktAuto);
+        QFETCH(int, stepSec);
+        auto &env = TestEnv::instance();
+        if (!arvik.isEmpty())
+            env.writeMachineSettings(QStringLiteral("Arvik"), arvik);
+        if (!lib.isEmpty())
+            env.writeMachineSettings(QStringLiteral("Lib"), lib);
+        ModalHelper boxes;
+        auto w = fixture.open();
+        QVERIFY(boxes.boxes().isEmpty());
+        // Without a card interface the reader is off whatever YKT_OK says.
+        QCOMPARE(JSPara.YktOk, yktOk);
+        QCOMPARE(JSPara.YktAuto, yktAuto);
+        QCOMPARE(JSPara.YktStepSec, stepSec);
+        QCOMPARE(w->ReaderReady, false);
+        QCOMPARE(YktLibOk, false);
+        QCOMPARE(TerminalFixture::child<QGroupBox>(w.get(), "GroupBox2")->title(), QStringLiteral("签到"));
+    }
+
+    void aPollIntervalThatIsNotANumberIsReported()
+    {
+        TestEnv::instance().writeMachineSettings(QStringLiteral("Lib"), QStringLiteral("[General]\nYKT_AUTO=1\nYKT_STEPSEC=fast\n"));
+        ModalHelper boxes;
+        auto w = fixture.open();
+        QCOMPARE(boxes.boxes().size(), 1);
+        QVERIFY(boxes.boxes().at(0).text.contains(QLatin1String("0fast")));
+        QCOMPARE(JSPara.YktAuto, QStringLiteral("1"));
+        QVERIFY(w->isVisible());
+    }
+
+    void perUserValuesAtStart_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("deviceMode");
+        QTest::addColumn<bool>("noticeTicked");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("nothing stored") << "" << false << false << 10;
+        QTest::newRow("Yes with blanks, notice 0") << "[General]\nZHIWEN=\" Yes \"\nARVIK_MORE_NOTICE=0\n" << true << true << 10;
+        QTest::newRow("yes in lower case") << "[General]\nZHIWEN=yes\nARVIK_MORE_NOTICE=1\n" << false << false << 10;
+        QTest::newRow("YES") << "[General]\nZHIWEN=YES\n" << false << false << 10;
+        QTest::newRow("zoom abc") << "[General]\nWIN_ZOOM_RATE_=abc\n" << false << false << 10;
+        QTest::newRow("zoom empty") << "[General]\nWIN_ZOOM_RATE_=\n" << false << false << 10;
+        QTest::newRow("zoom 15") << "[General]\nWIN_ZOOM_RATE_=15\n" << false << false << 15;
+        QTest::newRow("zoom of another type") << "[General]\nWIN_ZOOM_RATE_=@ByteArray(15)\n" << false << false << 10;
+        QTest::newRow("zoom beyond the range") << "[General]\nWIN_ZOOM_RATE_=99\n" << false << false << 40;
+    }
+    void perUserValuesAtStart()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, deviceMode);
+        QFETCH(bool, noticeTicked);
+        QFETCH(int, zoom);
+        if (!user.isEmpty())
+            TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"), user);
+        auto w = fixture.open();
+        Screen s(w.get());
+        QCOMPARE(w->ZhiWenMode, deviceMode);
+        QCOMPARE(s.edPass()->isVisible(), !deviceMode);
+        QCOMPARE(s.lbPass()->isVisible(), !deviceMode);
+        QCOMPARE(TerminalFixture::child<QCheckBox>(w.get(), "cbNotice")->isChecked(), noticeTicked);
+        QCOMPARE(ZoomRate, zoom);
+        QCOMPARE(CurZoomRate, zoom);
+    }
+
+    void zoomScalesControlsAndFonts_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QRect>("edCode");
+        QTest::addColumn<QSize>("grbBox");
+        QTest::newRow("10") << 10 << QRect(56, 20, 105, 23) << QSize(657, 465);
+        QTest::newRow("15") << 15 << QRect(84, 30, 158, 35) << QSize(986, 698);
+    }
+    void zoomScalesControlsAndFonts()
+    {
+        QFETCH(int, zoom);
+        QFETCH(QRect, edCode);
+        QFETCH(QSize, grbBox);
+        TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nWIN_ZOOM_RATE_=%1\n").arg(zoom));
+        auto w = fixture.create();
+        Screen s(w.get());
+        QCOMPARE(s.edCode()->geometry(), edCode);
+        QCOMPARE(TerminalFixture::child<QGroupBox>(w.get(), "grbBox")->size(), grbBox);
+        QCOMPARE(s.edCode()->font().pointSizeF(), 11.0 * zoom / 10);
+    }
+
+    void closeRequestsAreRefused()
+    {
+        auto w = fixture.open();
+        ModalHelper boxes;
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("别试图关闭此窗口，否则后果自负！！！"));
+        QCOMPARE(boxes.boxes().at(0).caption, QStringLiteral("警告信息"));
+        QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
+        QCOMPARE(Platform::FastTaskSwitch(), 1);
+    }
+
+    void altF4ShowsTheWarningAndNothingCloses()
+    {
+        auto w = fixture.open();
+        Screen s(w.get());
+        ModalHelper boxes;
+        for (auto mods : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::AltModifier | Qt::ControlModifier)}) {
+            QTest::keyClick(s.edCode(), Qt::Key_F4, mods);
+            QVERIFY(w->isVisible());
+        }
+        QCOMPARE(boxes.boxes().size(), 2);
+        QCOMPARE(boxes.boxes().at(1).caption, QStringLiteral("警告信息"));
+        QCOMPARE(Platform::FastTaskSwitch(), 1);
+    }
+
+    void blockedKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<bool>("discarded");
+        QTest::newRow("Alt+Esc") << int(Qt::Key_Escape) << int(Qt::AltModifier) << true;
+        QTest::newRow("Ctrl+Esc") << int(Qt::Key_Escape) << int(Qt::ControlModifier) << true;
+        QTest::newRow("Alt+Tab") << int(Qt::Key_Tab) << int(Qt::AltModifier) << true;
+        QTest::newRow("left Windows key") << int(Qt::Key_Super_L) << int(Qt::NoModifier) << true;
+        QTest::newRow("right Windows key with Shift") << int(Qt::Key_Super_R) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Meta") << int(Qt::Key_Meta) << int(Qt::MetaModifier) << true;
+        QTest::newRow("Shift+Esc") << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier) << false;
+        QTest::newRow("Ctrl+F4") << int(Qt::Key_F4) << int(Qt::ControlModifier) << false;
+        QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false;
+    }
+    void blockedKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(bool, discarded);
+        auto w = fixture.open();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(mods));
+        QCOMPARE(w->FormKeyDown(&press), discarded);
+    }
+
+    void swallowedKeysNeverReachTheField()
+    {
+        auto w = fixture.open();
+        Screen s(w.get());
+        s.edCode()->setText(QStringLiteral("AB"));
+        // Alt+Tab would otherwise move the focus; Shift+Tab goes through to the focus chain.
+        QTest::keyClick(s.edCode(), Qt::Key_Tab, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), s.edCode());
+        QTest::keyClick(s.edCode(), Qt::Key_A);
+        QCOMPARE(s.edCode()->text(), QStringLiteral("ABA"));
+    }
+
+    void permittedCloseSwitchesTaskSwitchingOff()
+    {
+        auto w = fixture.open();
+        w->AllowClose = true;
+        QVERIFY(w->close());
+        QCOMPARE(Platform::FastTaskSwitchHistory(), (QList<int>{1, 0}));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TestEnv::setUpProcess();
+    QApplication app(argc, argv);
+    TestSelfMain t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_selfmain.moc"
