@@ -1,4 +1,563 @@
+// The sign-in checks of the OK button, up to the blacklist: each refusal with its verdict,
+// sentence and log entry, the boundaries, NULL columns and bad input.
+
+#include "db/SqlQuery.h"
+#include "fixture/ModalHelper.h"
+#include "fixture/TerminalFixture.h"
+#include "fixture/TestEnv.h"
+#include "platform/Clock.h"
+#include "startup/unGlobal.h"
+
+#include <QApplication>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+namespace {
+// A Wednesday noon, server time.
+const QDateTime Noon(QDate(2026, 12, 9), QTime(12, 0));
+const QColor Red(255, 0, 0);
+} // namespace
+
+class TestSignIn : public QObject
+{
+    Q_OBJECT
+    TerminalFixture fixture;
+    std::unique_ptr<TSelfMain> w;
+    std::unique_ptr<Screen> s;
+    std::unique_ptr<ModalHelper> boxes;
+    int logSize = 0;
+
+    void start()
+    {
+        w = fixture.open();
+        s = std::make_unique<Screen>(w.get());
+        boxes = std::make_unique<ModalHelper>();
+        logSize = s->logLines().size();
+    }
+    QStringList newLogLines() const { return s->logLines().mid(logSize); }
+
+    // The reader passed every check: no verdict, no new log line, the panel showing.
+    void verifyPassed()
+    {
+        QVERIFY2(boxes->boxes().isEmpty(), qPrintable(boxes->texts().join(QLatin1Char('|'))));
+        QCOMPARE(s->lbNotice()->text(), QString());
+        QCOMPARE(newLogLines(), QStringList());
+        QVERIFY(s->grpPeople()->isVisible());
+    }
+    // A refusal with the verdict "签到"/"失败".
+    void verifyRefused(const QString &sentence, const QString &line)
+    {
+        QCOMPARE(s->lbNotice()->text(), QStringLiteral("签到"));
+        QCOMPARE(s->lbNotice1()->text(), QStringLiteral("失败"));
+        QCOMPARE(s->verdictColour(), Red);
+        QCOMPARE(s->memNotice()->toPlainText(), sentence);
+        QCOMPARE(newLogLines().value(3), line);
+        QCOMPARE(s->edCode()->text(), QString());
+        QCOMPARE(s->edPass()->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), s->edCode());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        TerminalFixture::setUpRoom();
+        Platform::SetServerClockForTest(Noon);
+        Platform::SetLocalClockForTest(QDateTime(QDate(2026, 12, 9), QTime(11, 58, 30)));
+    }
+    void cleanup()
+    {
+        boxes.reset();
+        s.reset();
+        w.reset();
+        TestEnv::instance().disconnect();
+    }
+
+    void aCodeOfBlanksOnlyDoesNothingVisible()
+    {
+        start();
+        s->memNotice()->setPlainText(QStringLiteral("previous"));
+        s->grpPeople()->show();
+        s->signIn(QStringLiteral("   \t"));
+        QVERIFY(!s->grpPeople()->isVisible());
+        QCOMPARE(s->lbNotice()->text(), QString());
+        QCOMPARE(s->memNotice()->toPlainText(), QStringLiteral("previous"));
+        QCOMPARE(newLogLines(), QStringList());
+        QCOMPARE(QApplication::focusWidget(), s->edCode());
+    }
+
+    void unknownCodeKeepsTheCodeForCorrection()
+    {
+        start();
+        s->signIn(QStringLiteral(" nobody "), QStringLiteral("pw"));
+        QCOMPARE(s->lbNotice()->text(), QStringLiteral("无此"));
+        QCOMPARE(s->lbNotice1()->text(), QStringLiteral("证号"));
+        QCOMPARE(s->verdictColour(), Red);
+        QCOMPARE(s->memNotice()->toPlainText(), QStringLiteral("您输入的证号不存在！"));
+        QCOMPARE(newLogLines(), (QStringList{QStringLiteral(" "), QStringLiteral("2026-12-09 11:58"), QStringLiteral("证号：NOBODY"),
+                                             QStringLiteral(" *证号不存在")}));
+        QCOMPARE(s->edCode()->text(), QStringLiteral("NOBODY"));
+        QVERIFY(s->edCode()->hasSelectedText() && s->edCode()->selectedText() == s->edCode()->text());
+        QCOMPARE(s->edPass()->text(), QStringLiteral("pw"));
+        QCOMPARE(QApplication::focusWidget(), s->edCode());
+        QVERIFY(!s->grpPeople()->isVisible());
+    }
+
+    void awkwardCodesAreJustCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("quotes") << "' or '1'='1";
+        QTest::newRow("percent") << "%";
+        QTest::newRow("backslash") << "A\\B";
+        QTest::newRow("chinese") << "读者一号";
+        QTest::newRow("1000 characters") << QString(1000, QLatin1Char('9'));
+        QTest::newRow("control characters inside") << QStringLiteral("A\x01\x02" "B");
+        QTest::newRow("semicolon and comment") << "A'; drop table lib_people; --";
+    }
+    void awkwardCodesAreJustCodes()
+    {
+        QFETCH(QString, code);
+        TerminalFixture::addReader(QStringLiteral("A"));
+        start();
+        s->signIn(code, QStringLiteral("pw"));
+        QCOMPARE(s->lbNotice()->text(), QStringLiteral("无此"));
+        QVERIFY(boxes->boxes().isEmpty());
+        QCOMPARE(TestEnv::instance().scalar("select count(*) from lib_people").toInt(), 1);
+    }
+
+    void codeIsCutAndLookedUpBeforeTheReaderQuery()
+    {
+        // Longest code 6, the tail kept; mode 4 maps an identity-card number to the reader id.
+        TestEnv::instance().sql("update lib_canshub set cs_maxcardbarlen = 6, cs_card_ykt_all = 4");
+        TerminalFixture::addReader(QStringLiteral("R00042"));
+        TestEnv::instance().sql("update lib_people set pe_shenfenzheng = '110101200001011234'");
+        start();
+        s->signIn(QStringLiteral("110101200001011234"), QStringLiteral("pw"));
+        verifyPassed();
+        QCOMPARE(InputCode, QStringLiteral("110101200001011234"));
+        QCOMPARE(s->edCode()->text(), QStringLiteral("R00042"));
+        s->signIn(QStringLiteral("XXXR00042"), QStringLiteral("pw"));
+        verifyPassed();
+    }
+
+    void password_data()
+    {
+        QTest::addColumn<bool>("digests");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain, same") << false << "Secret" << "Secret" << true;
+        QTest::newRow("plain, blanks trimmed on both sides") << false << " Secret " << "  Secret\t" << true;
+        QTest::newRow("plain, letter case differs") << false << "Secret" << "secret" << false;
+        QTest::newRow("digest, right") << true << "JehoXwxclEDQ" << "abc" << true;
+        QTest::newRow("digest, plain text stored") << true << "abc" << "abc" << false;
+        QTest::newRow("digest, letter case") << true << "JehoXwxclEDQ" << "ABC" << false;
+        QTest::newRow("empty password matches an empty store") << false << "" << "" << true;
+    }
+    void password()
+    {
+        QFETCH(bool, digests);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        if (digests)
+            TestEnv::instance().sql("insert into ver_manage values ('ZZ80240619.BEFORE_EN_PASS')");
+        TerminalFixture::addReader(QStringLiteral("R1"), stored);
+        start();
+        s->signIn(QStringLiteral("R1"), typed);
+        if (accepted) {
+            verifyPassed();
+            return;
+        }
+        QCOMPARE(s->lbNotice()->text(), QStringLiteral("密码"));
+        QCOMPARE(s->lbNotice1()->text(), QStringLiteral("错误"));
+        QCOMPARE(s->verdictColour(), Red);
+        QCOMPARE(s->memNotice()->toPlainText(), QStringLiteral("您输入的密码不正确，注意密码的大小写，初始密码中的字符为大写！"));
+        QCOMPARE(newLogLines().value(3), QStringLiteral(" *密码不正确"));
+        QCOMPARE(s->edCode()->text(), QStringLiteral("R1"));
+        QCOMPARE(s->edPass()->text(), typed);
+        QCOMPARE(QApplication::focusWidget(), s->edPass());
+        QVERIFY(!s->grpPeople()->isVisible());
+    }
+
+    void readerDeviceModeAsksNoPassword()
+    {
+        TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nZHIWEN=Yes\n"));
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("whatever"));
+        start();
+        w->KeyInStart = Platform::LocalNow().addMSecs(-100);
+        s->signIn(QStringLiteral("R1"), QStringLiteral("wrong"));
+        verifyPassed();
+        QVERIFY(!s->edPass()->isVisible());
+    }
+
+    void keyingTimeInReaderDeviceMode_data()
+    {
+        QTest::addColumn<int>("elapsed");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("2000 ms passes") << 2000 << true;
+        QTest::newRow("2001 ms is hand typing") << 2001 << false;
+        QTest::newRow("clock went back 2000 ms") << -2000 << true;
+        QTest::newRow("clock went back 2001 ms") << -2001 << false;
+        QTest::newRow("never stamped") << 1000 * 3600 * 24 * 365 << false;
+    }
+    void keyingTimeInReaderDeviceMode()
+    {
+        QFETCH(int, elapsed);
+        QFETCH(bool, passes);
+        TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nZHIWEN=Yes\n"));
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        start();
+        w->KeyInStart = Platform::LocalNow().addMSecs(-elapsed);
+        s->edCode()->setText(QStringLiteral("R1"));
+        s->edPass()->setText(QStringLiteral("kept"));
+        s->btSelect()->click();
+        if (passes) {
+            verifyPassed();
+            return;
+        }
+        QCOMPARE(boxes->boxes().size(), 1);
+        QCOMPARE(boxes->boxes().at(0).text, QStringLiteral("请用阅读器读取号码！\r\n系统不允许通过键盘输入！"));
+        QCOMPARE(boxes->boxes().at(0).caption, QStringLiteral("提示信息"));
+        QCOMPARE(boxes->boxes().at(0).icon, QMessageBox::Information);
+        QCOMPARE(s->edCode()->text(), QString());
+        QCOMPARE(s->edPass()->text(), QStringLiteral("kept"));
+        QCOMPARE(newLogLines(), QStringList());
+    }
+
+    void readerAtAComputerIsSentToSignOutThere()
+    {
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"), QStringLiteral("挂失"), 0, QStringLiteral("2"));
+        TestEnv::instance().sql("update lib_people set pe_termno = '07   '");
+        start();
+        s->memNotice()->setPlainText(QStringLiteral("previous"));
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QCOMPARE(boxes->boxes().size(), 1);
+        QCOMPARE(boxes->boxes().at(0).text, QStringLiteral("你正在使用[07]号机，请在你使用的机器或在管理员监控系统的机器上签退！"));
+        QCOMPARE(boxes->boxes().at(0).icon, QMessageBox::Critical);
+        QCOMPARE(s->lbNotice()->text(), QString());
+        QCOMPARE(s->memNotice()->toPlainText(), QStringLiteral("previous"));
+        QCOMPARE(newLogLines(), QStringList());
+        QCOMPARE(s->edCode()->text(), QString());
+        QVERIFY(s->grpPeople()->isVisible());
+    }
+
+    void waitingReaderIsNotCheckedFurther()
+    {
+        // A waiting sign-in comes before the status check: a lost card does not refuse it here.
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"), QStringLiteral("挂失"), 9, QStringLiteral("1"));
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QVERIFY(boxes->boxes().isEmpty());
+        QCOMPARE(s->lbNotice()->text(), QString());
+        QCOMPARE(newLogLines(), QStringList());
+        QCOMPARE(TestEnv::instance().scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
+    }
+
+    void status_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("正常") << "正常" << true;
+        QTest::newRow("挂失") << "挂失" << false;
+        QTest::newRow("正常 with trailing blanks") << "正常  " << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void status()
+    {
+        QFETCH(QString, mark);
+        QFETCH(bool, passes);
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"), mark);
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        if (passes)
+            verifyPassed();
+        else
+            verifyRefused(QStringLiteral("此证号状态为[") + mark + QStringLiteral("]，不能使用！"),
+                          QStringLiteral(" *状态为[") + mark + QStringLiteral("]，不能使用"));
+    }
+
+    void arrears_data()
+    {
+        QTest::addColumn<QString>("fineCont");
+        QTest::addColumn<double>("owed");
+        QTest::addColumn<QString>("refusedWith");
+        QTest::newRow("0.01 owed") << "0" << 0.01 << "0.01";
+        QTest::newRow("1234.5 owed") << "0" << 1234.5 << "1234.50";
+        QTest::newRow("nothing owed") << "0" << 0.0 << "";
+        QTest::newRow("credit") << "0" << -5.0 << "";
+        QTest::newRow("debt allowed") << "1" << 50.0 << "";
+        QTest::newRow("empty setting allows debt") << "" << 50.0 << "";
+    }
+    void arrears()
+    {
+        QFETCH(QString, fineCont);
+        QFETCH(double, owed);
+        QFETCH(QString, refusedWith);
+        TestEnv::instance().sql("update lib_canshub set cs_finecont_e = ?", {fineCont});
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"), QStringLiteral("正常"), owed);
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        if (refusedWith.isEmpty())
+            verifyPassed();
+        else
+            verifyRefused(QStringLiteral("您有欠款[") + refusedWith + QStringLiteral("]，不能使用！"),
+                          QStringLiteral(" *有欠款[") + refusedWith + QStringLiteral("]，不能使用"));
+    }
+
+    void timeWindow_data()
+    {
+        QTest::addColumn<QDateTime>("server");
+        QTest::addColumn<QString>("week");  // dz_in_week_1..7
+        QTest::addColumn<QString>("sentence"); // empty: passes
+        const QString weekdays = QStringLiteral("您只能在[周一,二,三,四,五,]的时间段[08:00-20:00]签到！");
+        const QDate wednesday(2026, 12, 9), saturday(2026, 12, 12), sunday(2026, 12, 13);
+        QTest::newRow("08:00 passes") << QDateTime(wednesday, QTime(8, 0)) << "1111100" << "";
+        QTest::newRow("20:00 passes") << QDateTime(wednesday, QTime(20, 0, 59)) << "1111100" << "";
+        QTest::newRow("07:59 refused") << QDateTime(wednesday, QTime(7, 59, 59)) << "1111100" << weekdays;
+        QTest::newRow("20:01 refused") << QDateTime(wednesday, QTime(20, 1)) << "1111100" << weekdays;
+        QTest::newRow("Saturday refused") << QDateTime(saturday, QTime(12, 0)) << "1111100" << weekdays;
+        QTest::newRow("Sunday decided by day 7") << QDateTime(sunday, QTime(12, 0)) << "0000001" << "";
+        QTest::newRow("Monday only, list ends in a comma") << QDateTime(wednesday, QTime(12, 0)) << "1000000"
+                                                            << "您只能在[周一,]的时间段[08:00-20:00]签到！";
+        QTest::newRow("Monday and Sunday") << QDateTime(wednesday, QTime(12, 0)) << "1000001"
+                                           << "您只能在[周一,日]的时间段[08:00-20:00]签到！";
+        QTest::newRow("no day at all") << QDateTime(wednesday, QTime(12, 0)) << "0000000" << "您不允许在任何时间签到";
+        QTest::newRow("2 is not allowed") << QDateTime(wednesday, QTime(12, 0)) << "2222222" << "您不允许在任何时间签到";
+    }
+    void timeWindow()
+    {
+        QFETCH(QDateTime, server);
+        QFETCH(QString, week);
+        QFETCH(QString, sentence);
+        auto &env = TestEnv::instance();
+        QStringList sets;
+        for (int n = 1; n <= 7; ++n)
+            sets << QStringLiteral("dz_in_week_%1 = %2").arg(n).arg(week.at(n - 1));
+        env.sql(QStringLiteral("update lib_duzhe set dz_day_times = -1, ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where dz_id = 'DAY'"));
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("DAY"));
+        Platform::SetServerClockForTest(server);
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        if (sentence.isEmpty())
+            verifyPassed();
+        else
+            verifyRefused(sentence, QStringLiteral(" *") + sentence);
+    }
+
+    void boundWithoutLeadingZeroComparesAsText()
+    {
+        TestEnv::instance().sql("update lib_duzhe set dz_in_time_b = '8:00', dz_day_times = -1 where dz_id = 'DAY'");
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("DAY"));
+        Platform::SetServerClockForTest(QDateTime(QDate(2026, 12, 9), QTime(8, 30)));
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        verifyRefused(QStringLiteral("您只能在[周一,二,三,四,五,]的时间段[8:00-20:00]签到！"),
+                      QStringLiteral(" *您只能在[周一,二,三,四,五,]的时间段[8:00-20:00]签到！"));
+    }
+
+    void readerTypeThatDoesNotExist()
+    {
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("GONE"));
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QVERIFY(boxes->boxes().isEmpty());
+        verifyRefused(QStringLiteral("您不允许在任何时间签到"), QStringLiteral(" *您不允许在任何时间签到"));
+    }
+
+    void dailyMinutes_data()
+    {
+        QTest::addColumn<int>("allowance");
+        QTest::addColumn<QStringList>("uses"); // "start|minutes"
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("57 of 60 used leaves 3") << 60 << QStringList{"2026-12-09 09:00:00|50", "2026-12-09 11:00:00|7"} << true;
+        QTest::newRow("58 of 60 used leaves 2") << 60 << QStringList{"2026-12-09 09:00:00|58"} << false;
+        QTest::newRow("70 of 60 clamps to 0") << 60 << QStringList{"2026-12-09 09:00:00|70"} << false;
+        QTest::newRow("allowance 0") << 0 << QStringList{} << false;
+        QTest::newRow("allowance 3, nothing used") << 3 << QStringList{} << true;
+        QTest::newRow("no limit") << -1 << QStringList{"2026-12-09 09:00:00|999"} << true;
+        QTest::newRow("yesterday 23:59 does not count") << 60 << QStringList{"2026-12-08 23:59:59|60"} << true;
+        QTest::newRow("today 00:00:00 counts") << 60 << QStringList{"2026-12-09 00:00:00|60"} << false;
+        QTest::newRow("tomorrow does not count") << 60 << QStringList{"2026-12-10 00:00:00|60"} << true;
+        QTest::newRow("another reader's use") << 60 << QStringList{"2026-12-09 09:00:00|60|R2"} << true;
+        QTest::newRow("a NULL minutes row counts as nothing") << 10 << QStringList{"2026-12-09 09:00:00|"} << true;
+    }
+    void dailyMinutes()
+    {
+        QFETCH(int, allowance);
+        QFETCH(QStringList, uses);
+        QFETCH(bool, passes);
+        auto &env = TestEnv::instance();
+        env.sql("update lib_duzhe set dz_day_times = ? where dz_id = 'ALL'", {allowance});
+        for (const QString &u : uses) {
+            const QStringList f = u.split(QLatin1Char('|'));
+            env.sql("insert into lib_xiaofei (xf_id, xf_bdate, xf_times) values (?, ?, ?)",
+                    {f.value(2, QStringLiteral("R1")), f.at(0), f.at(1).isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(f.at(1).toInt())});
+        }
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        start();
+        const qint64 before = SqlQuery::statementsSent();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        if (passes)
+            verifyPassed();
+        else
+            verifyRefused(QStringLiteral("今天上机时间已用完，不能使用！"), QStringLiteral(" *今天上机时间已用完！"));
+        // Reader, clock, day clock, minutes, blacklist; without a limit there is no minutes query.
+        if (allowance < 0)
+            QCOMPARE(SqlQuery::statementsSent() - before, 3);
+    }
+
+    void blacklist_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("limit 3, none") << 3 << 0 << true;
+        QTest::newRow("limit 3, two") << 3 << 2 << true;
+        QTest::newRow("limit 3, three") << 3 << 3 << false;
+        QTest::newRow("limit 3, four") << 3 << 4 << false;
+        QTest::newRow("limit 0, none: not refused") << 0 << 0 << true;
+        QTest::newRow("limit 0, one") << 0 << 1 << false;
+        QTest::newRow("limit 1, one") << 1 << 1 << false;
+    }
+    void blacklist()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, entries);
+        QFETCH(bool, passes);
+        auto &env = TestEnv::instance();
+        env.sql("update lib_canshub set cs_heimingdan = ?", {limit});
+        for (int i = 0; i < entries; ++i)
+            env.sql("insert into lib_heimingdan values ('R1')");
+        env.sql("insert into lib_heimingdan values ('R2')");
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        if (passes)
+            verifyPassed();
+        else
+            verifyRefused(QStringLiteral("您在读者黑名单中已登记%1次，不能使用！").arg(entries), QStringLiteral(" *黑名单中人，不能使用"));
+    }
+
+    void noParameterRowMeansNoBlacklistLimitButNoRefusalWithoutEntries()
+    {
+        TestEnv::instance().sql("delete from lib_canshub");
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"), QStringLiteral("正常"), 20);
+        start();
+        QCOMPARE(JSPara.HeiMingDan, 0);
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        verifyPassed(); // debt allowed ('' is not "0"), no blacklist entry
+    }
+
+    void nullColumnsStopTheHandler_data()
+    {
+        QTest::addColumn<QString>("update");
+        QTest::newRow("status") << "update lib_people set pe_mark = null";
+        QTest::newRow("password") << "update lib_people set pe_passwd = null";
+        QTest::newRow("amount") << "update lib_people set pe_leftamt = null";
+        QTest::newRow("time bound") << "update lib_duzhe set dz_in_time_e = null";
+        QTest::newRow("allowance") << "update lib_duzhe set dz_day_times = null";
+    }
+    void nullColumnsStopTheHandler()
+    {
+        QFETCH(QString, update);
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        TestEnv::instance().sql(update);
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QCOMPARE(boxes->boxes().size(), 1);
+        QCOMPARE(boxes->boxes().at(0).caption, ApplicationTitle());
+        QCOMPARE(boxes->boxes().at(0).icon, QMessageBox::Critical);
+        QCOMPARE(s->lbNotice()->text(), QString());
+        QCOMPARE(newLogLines(), QStringList());
+    }
+
+    void nullSignAndNullWeekdayCountAsNothing()
+    {
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        TestEnv::instance().sql("update lib_people set pe_sign = null");
+        TestEnv::instance().sql("update lib_duzhe set dz_in_week_1 = null");
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        verifyPassed();
+    }
+
+    void aDatabaseFailureStopsTheCheckAndTheNextReaderIsServed()
+    {
+        auto &env = TestEnv::instance();
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        env.sql("update lib_duzhe set dz_day_times = 60 where dz_id = 'ALL'");
+        start();
+        env.sql("alter table lib_xiaofei rename to lib_xiaofei_gone");
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QCOMPARE(boxes->boxes().size(), 1);
+        QVERIFY(boxes->boxes().at(0).text.contains(QLatin1String("lib_xiaofei")));
+        QVERIFY(s->grpPeople()->isVisible()); // what was done stays done
+        QCOMPARE(newLogLines(), QStringList());
+        QCOMPARE(env.scalar("select pe_sign from lib_people").toString(), QStringLiteral("0"));
+        env.sql("alter table lib_xiaofei_gone rename to lib_xiaofei");
+        boxes->clear();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        verifyPassed();
+    }
+
+    void readerPanelShowsTheReaderAndHidesAfterTheSetDelay()
+    {
+        auto &env = TestEnv::instance();
+        env.writeIni(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=1\n"));
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        TerminalFixture::addReader(QStringLiteral("R2"));
+        env.sql("update lib_people set pe_leftamt = -12.5, pe_sex = '女' where pe_id = 'R2'");
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QVERIFY(s->grpPeople()->isVisible());
+        QTest::qWait(600);
+        s->signIn(QStringLiteral("R2"), QStringLiteral("pw"));
+        QVERIFY(s->grpPeople()->isVisible());
+        QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "Editpe_id")->text(), QStringLiteral("R2"));
+        QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "Editpe_name")->text(), QStringLiteral("读者R2"));
+        QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit2")->text(), QStringLiteral("女"));
+        QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit5")->text(), QStringLiteral("全天"));
+        QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "Editpe_leftamt")->text(), QStringLiteral("-12.5"));
+        QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit6")->text(), QStringLiteral("2024-09-01"));
+        // The count of the first reader was not restarted: the panel hides one second after it began.
+        QTRY_VERIFY_WITH_TIMEOUT(!s->grpPeople()->isVisible(), 700);
+    }
+
+    void readerPanelStaysWhenHidingIsOff()
+    {
+        TestEnv::instance().writeIni(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=0\n"));
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QVERIFY(!w->tmRefresh().isActive());
+        QVERIFY(s->grpPeople()->isVisible());
+    }
+
+    void serverClockFallsBackToTheLocalClock()
+    {
+        start();
+        QCOMPARE(w->GetSvrCurDateTime(), Noon);
+        const QDateTime local(QDate(2027, 1, 2), QTime(3, 4, 5));
+        Platform::SetLocalClockForTest(local);
+        TestEnv::instance().disconnect(); // the connection is gone
+        QCOMPARE(w->GetSvrCurDateTime(), local);
+        QVERIFY(boxes->boxes().isEmpty());
+    }
+
+    void realServerClockIsRead()
+    {
+        Platform::SetServerClockForTest(std::nullopt);
+        start();
+        const QDateTime t = w->GetSvrCurDateTime();
+        QVERIFY(qAbs(t.secsTo(QDateTime::currentDateTime())) < 5);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TestEnv::setUpProcess();
+    QApplication app(argc, argv);
+    TestSignIn t;
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "tst_signin.moc"

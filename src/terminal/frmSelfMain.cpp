@@ -442,7 +442,7 @@ void TSelfMain::btSelectClick()
     }
 
     const QString mark = qrPeople.text("pe_mark");
-    if (mark != QLatin1String("正常")) {
+    if (mark != QStringLiteral("正常")) {
         refuse(QStringLiteral("此证号状态为[") + mark + QStringLiteral("]，不能使用！"),
                QStringLiteral(" *状态为[") + mark + QStringLiteral("]，不能使用"));
         return;
@@ -472,7 +472,7 @@ void TSelfMain::btSelectClick()
         if (dayAllowed(n))
             days += QString::fromUtf8(dayNames[n - 1]);
     QString sentence;
-    if (days == QLatin1String("周"))
+    if (days == QStringLiteral("周"))
         sentence = QStringLiteral("您不允许在任何时间签到");
     else
         sentence = QStringLiteral("您只能在[") + days + QStringLiteral("]的时间段[") + qrPeople.text("dz_in_time_b") + QLatin1Char('-')
