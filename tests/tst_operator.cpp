@@ -5,10 +5,13 @@
 #include "fixture/ModalHelper.h"
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
+#include "platform/CardLibrary.h"
 #include "platform/Registry.h"
 #include "platform/TaskSwitch.h"
 #include "startup/FormSupport.h"
 #include "startup/unGlobal.h"
+
+#include "testing/FakeCardReader.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -100,6 +103,20 @@ private Q_SLOTS:
         } else {
             verifyRefused();
         }
+    }
+
+    void exitReleasesTheOpenCardReader()
+    {
+        KvYktTesting::FakeCardReader reader;
+        QVERIFY(TerminalFixture::useCardReader(reader.devicePath()));
+        auto &card = Platform::CardLibrary::instance();
+        start();
+        QVERIFY(w->ReaderReady);
+        card.resetCallCounts();
+        s->signIn(QStringLiteral("SYSTEM"), QStringLiteral("oper12"));
+        verifyClosed();
+        QCOMPARE(card.callCounts().closeCom, 1);
+        card.unload();
     }
 
     void wrongPasswordInReaderDeviceModeShowsThePasswordField()

@@ -4,7 +4,9 @@
 #include "fixture/ModalHelper.h"
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
+#include "platform/CardLibrary.h"
 #include "platform/TaskSwitch.h"
+#include "testing/FakeCardReader.h"
 #include "startup/unGlobal.h"
 
 #include <QApplication>
@@ -20,7 +22,11 @@ class TestSelfMain : public QObject
 
 private Q_SLOTS:
     void init() { TerminalFixture::setUpRoom(); }
-    void cleanup() { TestEnv::instance().disconnect(); }
+    void cleanup()
+    {
+        TestEnv::instance().disconnect();
+        Platform::CardLibrary::instance().unload();
+    }
 
     void configuredStart()
     {
@@ -378,6 +384,94 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), s.edCode());
         QTest::keyClick(s.edCode(), Qt::Key_A);
         QCOMPARE(s.edCode()->text(), QStringLiteral("ABA"));
+    }
+
+    void cardReaderAtStart_data()
+    {
+        QTest::addColumn<QString>("yktOk");    // YKT_OK under the machine-wide key
+        QTest::addColumn<QString>("device");   // "pty", or a path
+        QTest::addColumn<QString>("lib");      // further values under the Lib key
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("pollMs");       // -1: the poll timer is off
+        QTest::addColumn<bool>("failureMessage");
+        const QString ok = QStringLiteral("签到【按[F1]或[F12]读卡】");
+        const QString failed = QStringLiteral("签到【一卡通初始化失败！】");
+        QTest::newRow("opened, polling every 800 ms") << "1" << "pty" << "YKT_AUTO=1\nYKT_STEPSEC=800\n" << true << ok << 800 << false;
+        QTest::newRow("opened, no polling") << "1" << "pty" << "YKT_AUTO=0\nYKT_STEPSEC=800\n" << true << ok << -1 << false;
+        QTest::newRow("opened, empty interval never polls") << "1" << "pty" << "YKT_AUTO=1\nYKT_STEPSEC=\n" << true << ok << -1 << false;
+        QTest::newRow("device missing") << "1" << "/dev/no-such-reader" << "YKT_AUTO=1\nYKT_STEPSEC=800\n" << false << failed << -1 << true;
+        QTest::newRow("reader switched off") << "0" << "pty" << "YKT_AUTO=1\n" << false << "签到" << -1 << false;
+        QTest::newRow("YKT_OK missing") << "" << "pty" << "YKT_AUTO=1\n" << false << "签到" << -1 << false;
+    }
+    void cardReaderAtStart()
+    {
+        QFETCH(QString, yktOk);
+        QFETCH(QString, device);
+        QFETCH(QString, lib);
+        QFETCH(bool, ready);
+        QFETCH(QString, caption);
+        QFETCH(int, pollMs);
+        QFETCH(bool, failureMessage);
+        KvYktTesting::FakeCardReader reader;
+        QVERIFY(TerminalFixture::useCardReader(device == QLatin1String("pty") ? reader.devicePath() : device, yktOk, lib));
+        auto &card = Platform::CardLibrary::instance();
+        ModalHelper boxes;
+        auto w = fixture.open();
+        QCOMPARE(YktLibOk, true);
+        QCOMPARE(w->ReaderReady, ready);
+        QCOMPARE(TerminalFixture::child<QGroupBox>(w.get(), "GroupBox2")->title(), caption);
+        QCOMPARE(w->tmReadCard().isActive(), pollMs >= 0);
+        if (pollMs >= 0)
+            QCOMPARE(w->tmReadCard().interval(), pollMs);
+        QCOMPARE(card.callCounts().initCom, yktOk == QLatin1String("1") ? 1 : 0);
+        if (failureMessage) {
+            QCOMPARE(boxes.boxes().size(), 1);
+            const BoxRecord &box = boxes.boxes().at(0);
+            QCOMPARE(box.caption, QStringLiteral("错误信息"));
+            QCOMPARE(box.icon, QMessageBox::Information);
+            QCOMPARE(box.text, QStringLiteral("           一卡通设备连接失败！\r\n\r\n"
+                                              "系统将不能读取一卡通卡的信息，请检查有关设备或参数配置。\r\n"
+                                              "假如没有使用一卡通设备，请在“维护->一卡通参数配置”中关闭此功能。\r\n"
+                                              "或者退出此界面，重新进入；或与有关人员联系！"));
+            QVERIFY(w->isVisible()); // the terminal works on without the reader
+        } else {
+            QVERIFY(boxes.boxes().isEmpty());
+        }
+    }
+
+    void withoutTheCardLibraryTheReaderIsOff()
+    {
+        TestEnv::instance().writeMachineSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nODBCNAME=ArvikODBC\nYKT_OK=1\n"));
+        Platform::CardLibrary::instance().load(TestEnv::instance().root() + QStringLiteral("/no-such-library.so"));
+        ModalHelper boxes;
+        auto w = fixture.open();
+        QCOMPARE(YktLibOk, false);
+        QCOMPARE(JSPara.YktOk, QStringLiteral("0"));
+        QCOMPARE(w->ReaderReady, false);
+        QCOMPARE(TerminalFixture::child<QGroupBox>(w.get(), "GroupBox2")->title(), QStringLiteral("签到"));
+        QVERIFY(boxes.boxes().isEmpty());
+    }
+
+    void permittedCloseReleasesTheReaderFirst()
+    {
+        KvYktTesting::FakeCardReader reader;
+        QVERIFY(TerminalFixture::useCardReader(reader.devicePath()));
+        auto &card = Platform::CardLibrary::instance();
+        auto w = fixture.open();
+        QVERIFY(w->ReaderReady);
+        card.resetCallCounts();
+        ModalHelper boxes;
+        QVERIFY(!w->close());
+        QCOMPARE(card.callCounts().closeCom, 0); // a refused close keeps the reader
+        w->AllowClose = true;
+        QVERIFY(w->close());
+        QCOMPARE(card.callCounts().closeCom, 1);
+        QCOMPARE(Platform::FastTaskSwitchHistory(), (QList<int>{1, 0}));
+        // The port is really closed: what the reader sends now is not read.
+        QVERIFY(reader.send("123456789\r\n"));
+        QString number;
+        QCOMPARE(kvReadCardNo(number), 1);
     }
 
     void permittedCloseSwitchesTaskSwitchingOff()

@@ -1,7 +1,33 @@
 #include "platform/CardLibrary.h"
 
-// No card library yet: no card interface.
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QWidget>
+
+#include <cstdint>
+#include <type_traits>
+
 namespace Platform {
+
+namespace {
+
+// Larger than any number the library hands out (64 characters), so a read never fails
+// for want of room.
+constexpr int CardBufferSize = 256;
+
+} // namespace
+
+struct CardLibrary::Api
+{
+    QLibrary library;
+    int (*yktExist)() = nullptr;
+    int (*initCom)() = nullptr;
+    int (*readCardNo)(char *, int) = nullptr;
+    int (*readCardBeep)(char *, int) = nullptr;
+    int (*closeCom)() = nullptr;
+    void (*showParaForm)(std::uintptr_t) = nullptr;
+};
 
 CardLibrary &CardLibrary::instance()
 {
@@ -9,16 +35,143 @@ CardLibrary &CardLibrary::instance()
     return lib;
 }
 
-bool CardLibrary::load(const QString &) { return false; }
-void CardLibrary::unload() {}
-bool CardLibrary::isLoaded() const { return false; }
-QString CardLibrary::fileName() const { return m_fileName; }
-int CardLibrary::yktExist() { return 1; }
-int CardLibrary::initCom() { return 1; }
-int CardLibrary::readCardNo(QString &) { return 1; }
-int CardLibrary::readCardBeep(QString &) { return 1; }
-int CardLibrary::closeCom() { return 0; }
-void CardLibrary::showParaForm(QWidget *) {}
+CardLibrary::~CardLibrary()
+{
+    // At exit the library stays mapped: its own static clean-up closes the port, and
+    // unmapping code that may still be referenced by Qt during shutdown gains nothing.
+    delete m_api;
+}
+
+bool CardLibrary::load(const QString &fileName)
+{
+    unload();
+
+    QString path = fileName;
+    if (path.isEmpty())
+        path = qEnvironmentVariable("ARVIK_CARD_LIBRARY");
+    if (path.isEmpty())
+        path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libkvykt.so"));
+    m_fileName = path;
+
+    auto *api = new Api;
+    api->library.setFileName(path);
+    if (!api->library.load()) {
+        m_error = api->library.errorString();
+        delete api;
+        return false;
+    }
+
+    QStringList missing;
+    const auto resolve = [&](auto &function, const char *symbol) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(api->library.resolve(symbol));
+        if (!function)
+            missing << QLatin1String(symbol);
+    };
+    resolve(api->yktExist, "kvYktExist");
+    resolve(api->initCom, "kvInitCom");
+    resolve(api->readCardNo, "kvReadCardNo");
+    resolve(api->readCardBeep, "kvReadCardBeep");
+    resolve(api->closeCom, "kvCloseCom");
+    resolve(api->showParaForm, "kvShowParaForm");
+    if (!missing.isEmpty()) {
+        // Half an interface is worse than none: the terminal would call into the gap.
+        m_error = QStringLiteral("%1 lacks %2").arg(path, missing.join(QStringLiteral(", ")));
+        api->library.unload();
+        delete api;
+        return false;
+    }
+
+    m_api = api;
+    m_error.clear();
+    return true;
+}
+
+void CardLibrary::unload()
+{
+    if (!m_api)
+        return;
+    m_api->library.unload();
+    delete m_api;
+    m_api = nullptr;
+}
+
+bool CardLibrary::isLoaded() const
+{
+    return m_api != nullptr;
+}
+
+QString CardLibrary::fileName() const
+{
+    return m_fileName;
+}
+
+QString CardLibrary::errorString() const
+{
+    return m_error;
+}
+
+int CardLibrary::yktExist()
+{
+    if (!m_api)
+        return NotLoaded;
+    ++m_calls.yktExist;
+    return m_api->yktExist();
+}
+
+int CardLibrary::initCom()
+{
+    if (!m_api)
+        return NotLoaded;
+    ++m_calls.initCom;
+    return m_api->initCom();
+}
+
+int CardLibrary::readInto(int (*read)(char *, int), QString &cardNo)
+{
+    char buffer[CardBufferSize] = {};
+    const int result = read(buffer, CardBufferSize);
+    buffer[CardBufferSize - 1] = '\0';
+    if (result == 0)
+        cardNo = QString::fromLatin1(buffer);
+    return result;
+}
+
+int CardLibrary::readCardNo(QString &cardNo)
+{
+    cardNo.clear();
+    if (!m_api)
+        return NotLoaded;
+    ++m_calls.readCardNo;
+    return readInto(m_api->readCardNo, cardNo);
+}
+
+int CardLibrary::readCardBeep(QString &cardNo)
+{
+    cardNo.clear();
+    if (!m_api)
+        return NotLoaded;
+    ++m_calls.readCardBeep;
+    return readInto(m_api->readCardBeep, cardNo);
+}
+
+int CardLibrary::closeCom()
+{
+    if (!m_api)
+        return NotLoaded;
+    ++m_calls.closeCom;
+    return m_api->closeCom();
+}
+
+void CardLibrary::showParaForm(QWidget *owner)
+{
+    if (!m_api)
+        return;
+    ++m_calls.showParaForm;
+    // The library finds the owner by its native handle; a top-level window has one
+    // anyway, a child widget would be made native just for this.
+    const WId ownerWindow = owner ? owner->window()->winId() : 0;
+    m_api->showParaForm(static_cast<std::uintptr_t>(ownerWindow));
+}
 
 } // namespace Platform
 

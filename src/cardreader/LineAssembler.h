@@ -1,0 +1,38 @@
+#pragma once
+// Turns the reader's byte stream into card numbers.
+//
+// The reader sends each number as printable ASCII ended by CR, LF or CRLF. Serial lines
+// pick up noise (a reader powering up, a loose plug), so anything doubtful is dropped
+// rather than guessed at: a line with a non-printable byte or longer than MaxLineLength
+// is discarded up to its end. Bytes after the last line end are kept for the next feed.
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace KvYkt {
+
+class LineAssembler final
+{
+public:
+    static constexpr qsizetype MaxLineLength = 64;
+
+    void feed(QByteArrayView bytes);
+
+    // The latest complete number since the last take; an earlier one that was never
+    // taken is superseded (the person at the kiosk is the one who swiped last).
+    bool hasNumber() const { return !m_latest.isEmpty(); }
+    QByteArray peekNumber() const { return m_latest; }
+    QByteArray takeNumber();
+
+    // Forgets the partial line and any number not yet taken.
+    void reset();
+
+private:
+    void endLine();
+
+    QByteArray m_line;
+    bool m_discarding = false;
+    QByteArray m_latest;
+};
+
+} // namespace KvYkt

@@ -1,0 +1,120 @@
+#include "ParaForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace KvYkt {
+
+namespace {
+
+constexpr int DefaultStepMs = 500;
+constexpr int MaxStepMs = 3'600'000;
+
+int numberOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+ParaForm::ParaForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("kvParaForm"));
+    setWindowTitle(tr("Campus card reader"));
+    setModal(true);
+
+    m_port = new QSpinBox(this);
+    m_port->setObjectName(QStringLiteral("portSpin"));
+    m_port->setRange(1, MaxPortNumber);
+
+    m_rate = new QComboBox(this);
+    m_rate->setObjectName(QStringLiteral("rateCombo"));
+    const QList<qint32> &rates = baudRates();
+    for (qsizetype i = 0; i < rates.size(); ++i)
+        m_rate->addItem(tr("%1 baud").arg(rates.at(i)), int(i));
+
+    m_auto = new QCheckBox(tr("Read cards automatically"), this);
+    m_auto->setObjectName(QStringLiteral("autoCheck"));
+
+    m_stepMs = new QSpinBox(this);
+    m_stepMs->setObjectName(QStringLiteral("stepSpin"));
+    m_stepMs->setRange(1, MaxStepMs);
+    m_stepMs->setSuffix(tr(" ms"));
+    m_stepMs->setValue(DefaultStepMs);
+
+    m_device = new QLineEdit(this);
+    m_device->setObjectName(QStringLiteral("deviceEdit"));
+    m_device->setPlaceholderText(tr("e.g. /dev/ttyUSB0 (overrides the port)"));
+
+    auto *form = new QFormLayout;
+    form->addRow(tr("Serial port (1 = /dev/ttyS0):"), m_port);
+    form->addRow(tr("Rate:"), m_rate);
+    form->addRow(QString(), m_auto);
+    form->addRow(tr("Read every:"), m_stepMs);
+    form->addRow(tr("Device:"), m_device);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &ParaForm::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ParaForm::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+void ParaForm::setValues(const StoredSettings &settings)
+{
+    m_port->setValue(numberOr(settings.port, 1));
+    const int rateIndex = m_rate->findData(numberOr(settings.rate, 0));
+    m_rate->setCurrentIndex(rateIndex >= 0 ? rateIndex : 0);
+    m_auto->setChecked(settings.autoPoll.trimmed() == QLatin1String("1"));
+    m_stepMs->setValue(numberOr(settings.stepMs, DefaultStepMs));
+    m_device->setText(settings.device.trimmed());
+}
+
+StoredSettings ParaForm::values() const
+{
+    StoredSettings out;
+    out.keyExists = true;
+    out.port = QString::number(m_port->value());
+    out.rate = QString::number(m_rate->currentData().toInt());
+    out.autoPoll = m_auto->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    out.stepMs = QString::number(m_stepMs->value());
+    out.device = m_device->text().trimmed();
+    return out;
+}
+
+void ParaForm::accept()
+{
+    if (!writeStoredSettings(values())) {
+        // Stay open: the values are not lost, and the person can cancel knowingly.
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The settings could not be saved. Saving them needs the right "
+                                "to change the machine's settings."));
+        return;
+    }
+    QDialog::accept();
+}
+
+void showParaForm(QWidget *owner)
+{
+    // Widgets need a QApplication; a host without one gets no dialog rather than a crash.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    ParaForm form(owner);
+    form.setValues(readStoredSettings());
+    form.exec();
+}
+
+} // namespace KvYkt

@@ -1,0 +1,750 @@
+// The campus-card reader library on its own, driven through its C interface with a
+// pseudo-terminal standing in for the reader. Links the library only, never the terminal.
+
+#include "ReaderSettings.h"
+#include "kvykt.h"
+#include "testing/FakeCardReader.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSerialPort>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <termios.h>
+
+#include <functional>
+#include <memory>
+
+using KvYktTesting::FakeCardReader;
+
+namespace {
+
+const QByteArray GoodLine = "778899\r\n";
+const QByteArray GoodNumber = "778899";
+// Stand for the fake reader's device path and the test's own folder in data tables.
+const QString ReaderPath = QStringLiteral("<reader>");
+const QString TestDir = QStringLiteral("<dir>");
+
+struct Read
+{
+    int result = -1;
+    QByteArray text;
+};
+
+// A read into a buffer filled with junk, so that a missing terminator or a number left in
+// the buffer shows.
+Read readCard(bool beep = false, int bufferSize = 128)
+{
+    QByteArray buffer(bufferSize, 'J');
+    Read r;
+    r.result = beep ? kvReadCardBeep(buffer.data(), bufferSize) : kvReadCardNo(buffer.data(), bufferSize);
+    const qsizetype length = qstrnlen(buffer.constData(), size_t(bufferSize));
+    r.text = length < bufferSize ? buffer.left(length) : QByteArray("<unterminated>");
+    return r;
+}
+
+QString settingsFile()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("KelvaroSoft"),
+                     QStringLiteral("Lib"))
+        .fileName();
+}
+
+QString storedValue(const char *key)
+{
+    QSettings s(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("KelvaroSoft"), QStringLiteral("Lib"));
+    s.setFallbacksEnabled(false);
+    return s.value(QLatin1String(key)).toString();
+}
+
+// The first visible modal widget that matches is handed to action, which must close it:
+// a dialog left open would hold the test forever.
+void whenModal(std::function<bool(QWidget *)> matches, std::function<void(QWidget *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, matches, action] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || !matches(w))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(w);
+    });
+    timer->start();
+}
+
+void whenParaForm(std::function<void(QDialog *)> action)
+{
+    whenModal([](QWidget *w) { return w->objectName() == QLatin1String("kvParaForm"); },
+              [action](QWidget *w) { action(qobject_cast<QDialog *>(w)); });
+}
+
+void whenMessageBox(std::function<void(QMessageBox *)> action)
+{
+    whenModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+              [action](QWidget *w) { action(qobject_cast<QMessageBox *>(w)); });
+}
+
+void click(QDialog *dialog, QDialogButtonBox::StandardButton which)
+{
+    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttons"));
+    QAbstractButton *button = buttons ? buttons->button(which) : nullptr;
+    if (button)
+        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+}
+
+speed_t lineSpeed(int fd)
+{
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0)
+        return speed_t(-1);
+    return ::cfgetospeed(&tio);
+}
+
+} // namespace
+
+class TestCardReader : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<FakeCardReader> m_reader;
+
+    // Settings with the fake reader's path put in for ReaderPath.
+    bool writeSettings(const QStringList &keyValues)
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("KelvaroSoft"), QStringLiteral("Lib"));
+        s.setFallbacksEnabled(false);
+        s.clear();
+        for (qsizetype i = 0; i + 1 < keyValues.size(); i += 2) {
+            QString value = keyValues.at(i + 1);
+            value.replace(ReaderPath, m_reader->devicePath());
+            value.replace(TestDir, m_settingsDir.path());
+            s.setValue(keyValues.at(i), value);
+        }
+        s.sync();
+        return s.status() == QSettings::NoError;
+    }
+
+    int openOnReader()
+    {
+        if (!KvYktTesting::pointCardLibraryAt(m_reader->devicePath()))
+            return -100;
+        return kvInitCom();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_settingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_settingsDir.path());
+        QCOMPARE(kvYktExist(), 0);
+    }
+
+    void init()
+    {
+        m_reader = std::make_unique<FakeCardReader>();
+        QVERIFY2(m_reader->isValid(), "no pseudo-terminal");
+    }
+
+    void cleanup()
+    {
+        kvCloseCom();
+        m_reader.reset();
+        QDir(m_settingsDir.path()).removeRecursively();
+        QDir().mkpath(m_settingsDir.path());
+    }
+
+    // ---- Numbers on the line ------------------------------------------------------------
+
+    // Each piece is put on the line, then one read is made; expected holds what each read
+    // hands out (empty: no card).
+    void numbersArrive_data()
+    {
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<QByteArrayList>("expected");
+
+        QTest::newRow("LF") << QByteArrayList{"20230001\n"} << QByteArrayList{"20230001"};
+        QTest::newRow("CR") << QByteArrayList{"20230001\r"} << QByteArrayList{"20230001"};
+        QTest::newRow("CRLF") << QByteArrayList{"20230001\r\n"} << QByteArrayList{"20230001"};
+        QTest::newRow("in three pieces") << QByteArrayList{"2023", "00", "01\r\n"} << QByteArrayList{"", "", "20230001"};
+        QTest::newRow("line end in the next piece") << QByteArrayList{"20230001", "\r\n"} << QByteArrayList{"", "20230001"};
+        QTest::newRow("CR and LF in separate pieces") << QByteArrayList{"20230001\r", "\n"} << QByteArrayList{"20230001", ""};
+        QTest::newRow("handed out once") << QByteArrayList{"20230001\r\n", ""} << QByteArrayList{"20230001", ""};
+        QTest::newRow("after empty lines") << QByteArrayList{"\r\n\n\r\r\n20230001\n"} << QByteArrayList{"20230001"};
+        QTest::newRow("padded with blanks") << QByteArrayList{"  20230001 \r\n"} << QByteArrayList{"20230001"};
+        QTest::newRow("letters and punctuation") << QByteArrayList{"A12-34/5.x\r\n"} << QByteArrayList{"A12-34/5.x"};
+        QTest::newRow("longest line") << QByteArrayList{QByteArray(64, '7') + "\r\n"} << QByteArrayList{QByteArray(64, '7')};
+        QTest::newRow("one after another") << QByteArrayList{"111\r\n", "222\r\n"} << QByteArrayList{"111", "222"};
+        QTest::newRow("two before one read: latest wins") << QByteArrayList{"111\r\n222\r\n", ""} << QByteArrayList{"222", ""};
+        QTest::newRow("two in pieces: latest wins") << QByteArrayList{"111\n22", "2\n", ""} << QByteArrayList{"111", "222", ""};
+        QTest::newRow("complete and a partial one") << QByteArrayList{"111\r\n22", "2\r\n"} << QByteArrayList{"111", "222"};
+    }
+    void numbersArrive()
+    {
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(QByteArrayList, expected);
+        QCOMPARE(openOnReader(), KVYKT_OK);
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            QVERIFY(m_reader->send(pieces.at(i)));
+            const Read r = readCard();
+            QCOMPARE(r.text, expected.at(i));
+            QCOMPARE(r.result, expected.at(i).isEmpty() ? KVYKT_NO_CARD : KVYKT_CARD);
+        }
+    }
+
+    // Whatever the line carries that is not a clean number gives no number, and a good
+    // number right after it still comes through. A read follows each piece.
+    void noiseGivesNoNumber_data()
+    {
+        QTest::addColumn<QByteArrayList>("pieces");
+
+        QTest::newRow("empty lines") << QByteArrayList{"\r\n\r\n\n\r"};
+        QTest::newRow("blanks") << QByteArrayList{"    \r\n"};
+        QTest::newRow("NUL inside") << QByteArrayList{QByteArray("1234\0" "5678\r\n", 11)};
+        QTest::newRow("bytes above ASCII") << QByteArrayList{"1234\xff\xfe\r\n"};
+        QTest::newRow("tab") << QByteArrayList{"12\t34\n"};
+        QTest::newRow("escape sequence") << QByteArrayList{"\x1b[2J\r\n"};
+        QTest::newRow("noise ahead of a number") << QByteArrayList{"\x01" "20230001\r\n"};
+        QTest::newRow("control byte in a later piece") << QByteArrayList{"2023", "\x07" "0001\r\n"};
+        QTest::newRow("65 characters") << QByteArrayList{QByteArray(65, '5') + "\n"};
+        QTest::newRow("65 characters in pieces") << QByteArrayList{QByteArray(40, '5'), QByteArray(25, '5') + "\r\n"};
+
+        QByteArrayList printable;
+        for (int i = 0; i < 10; ++i)
+            printable << QByteArray(1000, char('0' + i));
+        printable << "\r\n";
+        QTest::newRow("10,000 digits on one line") << printable;
+
+        QRandomGenerator random(20240611);
+        QByteArrayList noise;
+        for (int i = 0; i < 10; ++i) {
+            QByteArray chunk(1000, '\0');
+            for (char &c : chunk) {
+                do
+                    c = char(random.bounded(256));
+                while (c == '\r' || c == '\n');
+            }
+            noise << chunk;
+        }
+        noise << "\n";
+        QTest::newRow("10,000 random bytes on one line") << noise;
+    }
+    void noiseGivesNoNumber()
+    {
+        QFETCH(QByteArrayList, pieces);
+        QCOMPARE(openOnReader(), KVYKT_OK);
+        for (const QByteArray &piece : pieces) {
+            QVERIFY(m_reader->send(piece));
+            const Read r = readCard();
+            QCOMPARE(r.text, QByteArray());
+            QCOMPARE(r.result, KVYKT_NO_CARD);
+        }
+        QVERIFY(m_reader->send(GoodLine));
+        const Read r = readCard();
+        QCOMPARE(r.text, GoodNumber);
+        QCOMPARE(r.result, KVYKT_CARD);
+    }
+
+    // ---- Beep -----------------------------------------------------------------------------
+
+    void beep_data()
+    {
+        QTest::addColumn<bool>("beepRead");
+        QTest::addColumn<bool>("cardWaiting");
+        QTest::addColumn<QByteArray>("written");
+
+        QTest::newRow("beep read, card") << true << true << QByteArray("\a");
+        QTest::newRow("beep read, no card") << true << false << QByteArray("\a");
+        QTest::newRow("plain read, card") << false << true << QByteArray();
+        QTest::newRow("plain read, no card") << false << false << QByteArray();
+    }
+    void beep()
+    {
+        QFETCH(bool, beepRead);
+        QFETCH(bool, cardWaiting);
+        QFETCH(QByteArray, written);
+        QCOMPARE(openOnReader(), KVYKT_OK);
+        if (cardWaiting)
+            QVERIFY(m_reader->send(GoodLine));
+        const Read r = readCard(beepRead);
+        QCOMPARE(r.result, cardWaiting ? KVYKT_CARD : KVYKT_NO_CARD);
+        QCOMPARE(r.text, cardWaiting ? GoodNumber : QByteArray());
+        QCOMPARE(m_reader->takeFromLibrary(), written);
+    }
+
+    // ---- The caller's buffer ------------------------------------------------------------------
+
+    void bufferTooSmall_data()
+    {
+        QTest::addColumn<bool>("nullBuffer");
+        QTest::addColumn<int>("bufferSize");
+        QTest::addColumn<int>("result");
+
+        // GoodNumber has 6 characters.
+        QTest::newRow("no room for the terminator") << false << 6 << KVYKT_BUFFER_TOO_SMALL;
+        QTest::newRow("one byte") << false << 1 << KVYKT_BUFFER_TOO_SMALL;
+        QTest::newRow("size zero") << false << 0 << KVYKT_BUFFER_TOO_SMALL;
+        QTest::newRow("negative size") << false << -5 << KVYKT_BUFFER_TOO_SMALL;
+        QTest::newRow("null buffer") << true << 128 << KVYKT_BUFFER_TOO_SMALL;
+        QTest::newRow("just fits") << false << 7 << KVYKT_CARD;
+    }
+    void bufferTooSmall()
+    {
+        QFETCH(bool, nullBuffer);
+        QFETCH(int, bufferSize);
+        QFETCH(int, result);
+        QCOMPARE(openOnReader(), KVYKT_OK);
+        QVERIFY(m_reader->send(GoodLine));
+
+        // Guard bytes around the buffer show any write past its end.
+        QByteArray guarded(bufferSize > 0 ? bufferSize + 16 : 16, 'G');
+        char *buffer = nullBuffer ? nullptr : guarded.data() + 8;
+        QCOMPARE(kvReadCardNo(buffer, bufferSize), result);
+        const qsizetype used = bufferSize > 0 ? bufferSize : 0;
+        QCOMPARE(guarded.left(8), QByteArray(8, 'G'));
+        QCOMPARE(guarded.mid(8 + used), QByteArray(guarded.size() - 8 - used, 'G'));
+        if (result == KVYKT_CARD) {
+            QCOMPARE(QByteArray(buffer), GoodNumber);
+            QCOMPARE(readCard().result, KVYKT_NO_CARD);
+        } else {
+            if (!nullBuffer && bufferSize > 0)
+                QCOMPARE(buffer[0], '\0');
+            // The number was not handed out, so it is still there.
+            const Read r = readCard();
+            QCOMPARE(r.result, KVYKT_CARD);
+            QCOMPARE(r.text, GoodNumber);
+        }
+    }
+
+    // ---- Opening ----------------------------------------------------------------------------
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<int>("result");
+
+        // Paths of this test's own: a port's lock is machine-wide, and a test running
+        // at the same time must not make the device look busy.
+        QTest::newRow("device missing") << QStringList{"YKT_DEVICE", TestDir + "/no-such-card-reader"} << KVYKT_DEVICE_MISSING;
+        QTest::newRow("device not a terminal") << QStringList{"YKT_DEVICE", TestDir + "/plain-file"} << KVYKT_DEVICE_FAILED;
+        QTest::newRow("port not a number") << QStringList{"YKT_PORT", "COM1"} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("port in hex") << QStringList{"YKT_PORT", "0x1"} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("port empty") << QStringList{"YKT_PORT", ""} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("port value absent") << QStringList{"YKT_RATE", "0"} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("port zero") << QStringList{"YKT_PORT", "0"} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("port negative") << QStringList{"YKT_PORT", "-2"} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("port too large") << QStringList{"YKT_PORT", "99999999999"} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("rate not a number") << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "9600bps"} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("rate past the table") << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "5"} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("rate negative") << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "-1"} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("rate a fraction") << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "1.5"} << KVYKT_BAD_SETTINGS;
+    }
+    void openFailures()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(int, result);
+        QFile plain(m_settingsDir.filePath(QStringLiteral("plain-file")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(writeSettings(settings));
+        QCOMPARE(kvInitCom(), result);
+
+        // Nothing is handed out from a port that did not open, even with data on the line.
+        QVERIFY(m_reader->send(GoodLine));
+        const Read r = readCard(true);
+        QCOMPARE(r.result, KVYKT_NO_CARD);
+        QCOMPARE(r.text, QByteArray());
+        QCOMPARE(m_reader->takeFromLibrary(), QByteArray());
+    }
+
+    void deviceBusy()
+    {
+        QSerialPort other;
+        other.setPortName(m_reader->devicePath());
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        QCOMPARE(openOnReader(), KVYKT_DEVICE_BUSY);
+        other.close();
+        QCOMPARE(kvInitCom(), KVYKT_OK);
+    }
+
+    // A device path stands for the port number, whatever the port number says.
+    void devicePathOverridesPort_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("port set") << QStringLiteral("7");
+        QTest::newRow("port not a number") << QStringLiteral("COM1");
+        QTest::newRow("path padded") << QStringLiteral("1");
+    }
+    void devicePathOverridesPort()
+    {
+        QFETCH(QString, port);
+        const QString device = QTest::currentDataTag() == QByteArray("path padded") ? QStringLiteral("  <reader> ") : ReaderPath;
+        QVERIFY(writeSettings({"YKT_PORT", port, "YKT_DEVICE", device}));
+        QCOMPARE(kvInitCom(), KVYKT_OK);
+        QVERIFY(m_reader->send(GoodLine));
+        QCOMPARE(readCard().text, GoodNumber);
+    }
+
+    void rateSetsLineSpeed_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<uint>("speed");
+
+        QTest::newRow("0") << QStringLiteral("0") << uint(B9600);
+        QTest::newRow("1") << QStringLiteral("1") << uint(B19200);
+        QTest::newRow("2") << QStringLiteral("2") << uint(B38400);
+        QTest::newRow("3") << QStringLiteral("3") << uint(B57600);
+        QTest::newRow("4") << QStringLiteral("4") << uint(B115200);
+        QTest::newRow("empty") << QString() << uint(B9600);
+        QTest::newRow("padded") << QStringLiteral(" 3 ") << uint(B57600);
+    }
+    void rateSetsLineSpeed()
+    {
+        QFETCH(QString, rate);
+        QFETCH(uint, speed);
+        QVERIFY(writeSettings({"YKT_DEVICE", ReaderPath, "YKT_RATE", rate}));
+        QCOMPARE(kvInitCom(), KVYKT_OK);
+        QCOMPARE(uint(lineSpeed(m_reader->slaveDescriptor())), speed);
+    }
+
+    // Opening again closes first and applies the settings as they are now.
+    void reopenWhileOpen()
+    {
+        QCOMPARE(openOnReader(), KVYKT_OK);
+        QVERIFY(writeSettings({"YKT_DEVICE", ReaderPath, "YKT_RATE", "4"}));
+        QCOMPARE(kvInitCom(), KVYKT_OK);
+        QCOMPARE(uint(lineSpeed(m_reader->slaveDescriptor())), uint(B115200));
+        QVERIFY(m_reader->send(GoodLine));
+        QCOMPARE(readCard().text, GoodNumber);
+    }
+
+    // No number is handed out while the port is not open, and what the reader sent
+    // meanwhile is not handed out later: that swipe was meant for nobody.
+    void closedPortHandsOutNothing_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("never opened") << QStringLiteral("never");
+        QTest::newRow("closed") << QStringLiteral("closed");
+        QTest::newRow("closed twice") << QStringLiteral("closed twice");
+        QTest::newRow("open failed") << QStringLiteral("failed");
+    }
+    void closedPortHandsOutNothing()
+    {
+        QFETCH(QString, state);
+        if (state == QLatin1String("closed") || state == QLatin1String("closed twice")) {
+            QCOMPARE(openOnReader(), KVYKT_OK);
+            QCOMPARE(m_reader->descriptorsOnDevice(), 1);
+            QVERIFY(m_reader->send("111\r\n"));
+            QCOMPARE(kvCloseCom(), 0);
+            if (state == QLatin1String("closed twice"))
+                QCOMPARE(kvCloseCom(), 0);
+        } else if (state == QLatin1String("failed")) {
+            QVERIFY(writeSettings({"YKT_DEVICE", ReaderPath, "YKT_RATE", "x"}));
+            QVERIFY(kvInitCom() != KVYKT_OK);
+        }
+        QCOMPARE(m_reader->descriptorsOnDevice(), 0);
+        QVERIFY(m_reader->send(GoodLine));
+        Read r = readCard(true);
+        QCOMPARE(r.result, KVYKT_NO_CARD);
+        QCOMPARE(r.text, QByteArray());
+
+        QCOMPARE(openOnReader(), KVYKT_OK);
+        r = readCard();
+        QCOMPARE(r.result, KVYKT_NO_CARD);
+        QCOMPARE(r.text, QByteArray());
+        QVERIFY(m_reader->send("222\r\n"));
+        QCOMPARE(readCard().text, QByteArray("222"));
+    }
+
+    // The reader is pulled out while open: reads say "no card" at once, for good, and
+    // opening again finds the device gone.
+    void deviceUnplugged_data()
+    {
+        QTest::addColumn<QByteArray>("sentBefore");
+        QTest::addColumn<bool>("eventLoopRuns");
+
+        QTest::newRow("idle line") << QByteArray() << false;
+        QTest::newRow("half a number sent") << QByteArray("2023") << false;
+        QTest::newRow("event loop runs meanwhile") << QByteArray() << true;
+    }
+    void deviceUnplugged()
+    {
+        QFETCH(QByteArray, sentBefore);
+        QFETCH(bool, eventLoopRuns);
+        QCOMPARE(openOnReader(), KVYKT_OK);
+        QVERIFY(m_reader->send(sentBefore));
+        QCOMPARE(readCard().result, KVYKT_NO_CARD);
+        QCOMPARE(m_reader->descriptorsOnDevice(), 1);
+
+        m_reader->unplug();
+        // A program idling in its event loop: the library lets go of the dead line by
+        // itself (a hung-up line left open would keep waking the event loop).
+        if (eventLoopRuns)
+            QTRY_COMPARE(m_reader->descriptorsOnDevice(), 0);
+        for (int i = 0; i < 3; ++i) {
+            const Read r = readCard(i == 1);
+            QCOMPARE(r.result, KVYKT_NO_CARD);
+            QCOMPARE(r.text, QByteArray());
+        }
+        QCOMPARE(m_reader->descriptorsOnDevice(), 0);
+        QCOMPARE(kvCloseCom(), 0);
+        QCOMPARE(kvInitCom(), KVYKT_DEVICE_MISSING);
+    }
+
+    // ---- Settings -------------------------------------------------------------------------
+
+    void lineSettings_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("expectedDevice");
+        QTest::addColumn<int>("expectedBaud");
+        QTest::addColumn<int>("problem");
+
+        using P = KvYkt::LineSettings::Problem;
+        QTest::newRow("port 1") << "1" << "0" << "" << "/dev/ttyS0" << 9600 << int(P::None);
+        QTest::newRow("port 2") << "2" << "1" << "" << "/dev/ttyS1" << 19200 << int(P::None);
+        QTest::newRow("port 12") << "12" << "2" << "" << "/dev/ttyS11" << 38400 << int(P::None);
+        QTest::newRow("highest port") << "256" << "3" << "" << "/dev/ttyS255" << 57600 << int(P::None);
+        QTest::newRow("leading zero") << "03" << "4" << "" << "/dev/ttyS2" << 115200 << int(P::None);
+        QTest::newRow("blanks") << " 3 " << " 4 " << "  " << "/dev/ttyS2" << 115200 << int(P::None);
+        QTest::newRow("empty rate") << "1" << "" << "" << "/dev/ttyS0" << 9600 << int(P::None);
+        QTest::newRow("device wins") << "COM1" << "1" << "/dev/ttyUSB0" << "/dev/ttyUSB0" << 19200 << int(P::None);
+        QTest::newRow("empty port") << "" << "0" << "" << "" << 9600 << int(P::PortOutOfRange);
+        QTest::newRow("port 0") << "0" << "0" << "" << "" << 9600 << int(P::PortOutOfRange);
+        QTest::newRow("port 257") << "257" << "0" << "" << "" << 9600 << int(P::PortOutOfRange);
+        QTest::newRow("port COM1") << "COM1" << "0" << "" << "" << 9600 << int(P::PortNotANumber);
+        QTest::newRow("port 1 2") << "1 2" << "0" << "" << "" << 9600 << int(P::PortNotANumber);
+        QTest::newRow("rate 5") << "1" << "5" << "" << "" << 0 << int(P::RateOutOfRange);
+        QTest::newRow("rate 9600") << "1" << "9600" << "" << "" << 0 << int(P::RateOutOfRange);
+        QTest::newRow("rate fast") << "1" << "fast" << "/dev/ttyUSB0" << "" << 0 << int(P::RateNotANumber);
+    }
+    void lineSettings()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, rate);
+        QFETCH(QString, device);
+        QFETCH(QString, expectedDevice);
+        QFETCH(int, expectedBaud);
+        QFETCH(int, problem);
+        KvYkt::StoredSettings stored;
+        stored.keyExists = true;
+        stored.port = port;
+        stored.rate = rate;
+        stored.device = device;
+        const KvYkt::LineSettings line = KvYkt::resolveLineSettings(stored);
+        QCOMPARE(int(line.problem), problem);
+        if (line.problem == KvYkt::LineSettings::Problem::None) {
+            QCOMPARE(line.device, expectedDevice);
+            QCOMPARE(line.baud, expectedBaud);
+        }
+    }
+
+    // The store as written by hand or by another program: values are trimmed texts, and
+    // no settings at all means the reader on the first port at the lowest rate.
+    void storedSettings_data()
+    {
+        QTest::addColumn<QByteArray>("fileText");  // null: no settings file
+        QTest::addColumn<QByteArray>("makerWide"); // the maker's file for all its programs
+        QTest::addColumn<QString>("expectedDevice");
+        QTest::addColumn<int>("expectedBaud");
+
+        const QByteArray none;
+        QTest::newRow("no settings file") << none << none << "/dev/ttyS0" << 9600;
+        QTest::newRow("port and rate") << QByteArray("[General]\nYKT_PORT=2\nYKT_RATE=1\n") << none << "/dev/ttyS1" << 19200;
+        QTest::newRow("quoted with blanks") << QByteArray("[General]\nYKT_PORT=\" 3 \"\nYKT_RATE=\"4 \"\n") << none
+                                            << "/dev/ttyS2" << 115200;
+        QTest::newRow("device") << QByteArray("[General]\nYKT_PORT=2\nYKT_DEVICE=/dev/ttyUSB0\n") << none << "/dev/ttyUSB0" << 9600;
+        QTest::newRow("maker-wide values ignored") << QByteArray("[General]\nYKT_PORT=4\n")
+                                                   << QByteArray("[General]\nYKT_RATE=2\nYKT_DEVICE=/dev/ttyUSB9\n")
+                                                   << "/dev/ttyS3" << 9600;
+        QTest::newRow("no file, maker-wide values ignored") << none << QByteArray("[General]\nYKT_PORT=4\nYKT_RATE=2\n")
+                                                            << "/dev/ttyS0" << 9600;
+    }
+    void storedSettings()
+    {
+        QFETCH(QByteArray, fileText);
+        QFETCH(QByteArray, makerWide);
+        QFETCH(QString, expectedDevice);
+        QFETCH(int, expectedBaud);
+        const QString folder = QFileInfo(settingsFile()).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        const auto write = [](const QString &path, const QByteArray &text) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+        };
+        if (!fileText.isNull())
+            QVERIFY(write(settingsFile(), fileText));
+        if (!makerWide.isNull())
+            QVERIFY(write(folder + QStringLiteral(".conf"), makerWide));
+        const KvYkt::StoredSettings stored = KvYkt::readStoredSettings();
+        QCOMPARE(stored.keyExists, !fileText.isNull());
+        const KvYkt::LineSettings line = KvYkt::resolveLineSettings(stored);
+        QCOMPARE(int(line.problem), int(KvYkt::LineSettings::Problem::None));
+        QCOMPARE(line.device, expectedDevice);
+        QCOMPARE(line.baud, expectedBaud);
+    }
+
+    // ---- The settings dialog --------------------------------------------------------------
+
+    void paraFormShowsStoredValues_data()
+    {
+        QTest::addColumn<QStringList>("settings"); // empty: no settings file
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<bool>("autoPoll");
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<QString>("device");
+
+        QTest::newRow("stored values")
+            << QStringList{"YKT_PORT", "3", "YKT_RATE", "2", "YKT_AUTO", "1", "YKT_STEPSEC", "750", "YKT_DEVICE", "/dev/ttyUSB0"}
+            << 3 << 2 << true << 750 << "/dev/ttyUSB0";
+        QTest::newRow("padded values")
+            << QStringList{"YKT_PORT", " 3 ", "YKT_RATE", "2 ", "YKT_AUTO", " 1", "YKT_STEPSEC", " 750 ", "YKT_DEVICE", " /dev/ttyUSB0 "}
+            << 3 << 2 << true << 750 << "/dev/ttyUSB0";
+        QTest::newRow("unusable values show defaults")
+            << QStringList{"YKT_PORT", "COM3", "YKT_RATE", "9", "YKT_AUTO", "yes", "YKT_STEPSEC", "soon", "YKT_DEVICE", ""}
+            << 1 << 0 << false << 500 << "";
+        QTest::newRow("no settings yet") << QStringList() << 1 << 0 << false << 500 << "";
+    }
+    void paraFormShowsStoredValues()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(int, port);
+        QFETCH(int, rate);
+        QFETCH(bool, autoPoll);
+        QFETCH(int, stepMs);
+        QFETCH(QString, device);
+        if (!settings.isEmpty())
+            QVERIFY(writeSettings(settings));
+        QByteArray before;
+        {
+            QFile f(settingsFile());
+            if (f.open(QIODevice::ReadOnly))
+                before = f.readAll();
+        }
+
+        bool shown = false;
+        int shownPort = -1, shownRate = -1, shownStep = -1;
+        bool shownAuto = !autoPoll;
+        QString shownDevice = QStringLiteral("<none>");
+        whenParaForm([&](QDialog *dialog) {
+            shown = true;
+            if (auto *w = dialog->findChild<QSpinBox *>(QStringLiteral("portSpin")))
+                shownPort = w->value();
+            if (auto *w = dialog->findChild<QComboBox *>(QStringLiteral("rateCombo")))
+                shownRate = w->currentData().toInt();
+            if (auto *w = dialog->findChild<QCheckBox *>(QStringLiteral("autoCheck")))
+                shownAuto = w->isChecked();
+            if (auto *w = dialog->findChild<QSpinBox *>(QStringLiteral("stepSpin")))
+                shownStep = w->value();
+            if (auto *w = dialog->findChild<QLineEdit *>(QStringLiteral("deviceEdit")))
+                shownDevice = w->text();
+            // Change everything, then cancel: nothing may be stored.
+            if (auto *w = dialog->findChild<QSpinBox *>(QStringLiteral("portSpin")))
+                w->setValue(9);
+            if (auto *w = dialog->findChild<QLineEdit *>(QStringLiteral("deviceEdit")))
+                w->setText(QStringLiteral("/dev/ttyACM0"));
+            click(dialog, QDialogButtonBox::Cancel);
+        });
+        kvShowParaForm(0);
+
+        QVERIFY(shown);
+        QCOMPARE(shownPort, port);
+        QCOMPARE(shownRate, rate);
+        QCOMPARE(shownAuto, autoPoll);
+        QCOMPARE(shownStep, stepMs);
+        QCOMPARE(shownDevice, device);
+        QCOMPARE(QFile::exists(settingsFile()), !settings.isEmpty());
+        QFile f(settingsFile());
+        if (f.open(QIODevice::ReadOnly))
+            QCOMPARE(f.readAll(), before);
+    }
+
+    // What OK stores is what the library then opens.
+    void paraFormStoresWhatTheLibraryUses()
+    {
+        QVERIFY(writeSettings({"YKT_PORT", "1", "YKT_RATE", "0", "YKT_AUTO", "0", "YKT_STEPSEC", "500"}));
+        QWidget owner;
+        owner.show();
+
+        QPointer<QWidget> parent;
+        const QString device = m_reader->devicePath();
+        whenParaForm([&](QDialog *dialog) {
+            parent = dialog->parentWidget();
+            if (auto *w = dialog->findChild<QSpinBox *>(QStringLiteral("portSpin")))
+                w->setValue(4);
+            if (auto *w = dialog->findChild<QComboBox *>(QStringLiteral("rateCombo")))
+                w->setCurrentIndex(w->findData(3));
+            if (auto *w = dialog->findChild<QCheckBox *>(QStringLiteral("autoCheck")))
+                w->setChecked(true);
+            if (auto *w = dialog->findChild<QSpinBox *>(QStringLiteral("stepSpin")))
+                w->setValue(250);
+            if (auto *w = dialog->findChild<QLineEdit *>(QStringLiteral("deviceEdit")))
+                w->setText(QLatin1Char(' ') + device + QLatin1Char(' '));
+            click(dialog, QDialogButtonBox::Ok);
+        });
+        kvShowParaForm(static_cast<uintptr_t>(owner.winId()));
+
+        QCOMPARE(parent.data(), &owner);
+        QCOMPARE(storedValue("YKT_PORT"), QStringLiteral("4"));
+        QCOMPARE(storedValue("YKT_RATE"), QStringLiteral("3"));
+        QCOMPARE(storedValue("YKT_AUTO"), QStringLiteral("1"));
+        QCOMPARE(storedValue("YKT_STEPSEC"), QStringLiteral("250"));
+        QCOMPARE(storedValue("YKT_DEVICE"), device);
+
+        QCOMPARE(kvInitCom(), KVYKT_OK);
+        QCOMPARE(uint(lineSpeed(m_reader->slaveDescriptor())), uint(B57600));
+        QVERIFY(m_reader->send(GoodLine));
+        QCOMPARE(readCard().text, GoodNumber);
+    }
+
+    // A store that refuses the write: the person is told, and the dialog stays open so that
+    // the values are not silently lost.
+    void paraFormRefusedSaveStaysOpen()
+    {
+        // A folder where the settings file should be: no one, root included, can write it.
+        QVERIFY(QDir().mkpath(settingsFile()));
+
+        bool boxShown = false;
+        bool openAfterBox = false;
+        QPointer<QDialog> form;
+        whenParaForm([&](QDialog *dialog) {
+            form = dialog;
+            whenMessageBox([&](QMessageBox *box) {
+                boxShown = !box->text().isEmpty();
+                QMetaObject::invokeMethod(box, &QDialog::accept, Qt::QueuedConnection);
+                whenParaForm([&](QDialog *after) {
+                    openAfterBox = after == form && after->isVisible();
+                    click(after, QDialogButtonBox::Cancel);
+                });
+            });
+            click(dialog, QDialogButtonBox::Ok);
+        });
+        kvShowParaForm(0);
+
+        QVERIFY(boxShown);
+        QVERIFY(openAfterBox);
+    }
+};
+
+QTEST_MAIN(TestCardReader)
+#include "tst_cardreader.moc"
