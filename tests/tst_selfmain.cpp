@@ -57,6 +57,11 @@ private Q_SLOTS:
         QCOMPARE(box->pos(), QPoint((screen.width() - box->width()) / 2, (screen.height() - box->height()) / 2));
         QCOMPARE(QApplication::focusWidget(), s.edCode());
         QVERIFY(!s.grpPeople()->isVisible());
+        // Codes show in capitals, passwords as stars.
+        QTest::keyClicks(s.edCode(), QStringLiteral("ab1"));
+        QCOMPARE(s.edCode()->text(), QStringLiteral("AB1"));
+        s.edPass()->setText(QStringLiteral("pw"));
+        QCOMPARE(s.edPass()->displayText(), QStringLiteral("**"));
     }
 
     void roomNameGrowsToTheLeft()

@@ -29,9 +29,9 @@ INI
 # The settings file that ties this terminal to room 1 (server address 127.0.0.1).
 printf '[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=5\n' > "$demo/system/Arvik.ini"
 
-# Machine-wide settings: no connection key, so the built-in data source "ArvikODBC" with the
-# login "sa" is used; no campus-card reader on this terminal.
-printf '[General]\nYKT_OK=0\n' > "$demo/machine/KelvaroSoft/Arvik.conf"
+# Machine-wide settings: none, so the built-in data source "ArvikODBC" with the login "sa" is
+# used and the terminal has no campus-card reader. (Once the connection dialog saves its
+# parameters, they live in $demo/machine/KelvaroSoft/Arvik.conf.)
 
 export ODBCINI="$demo/odbc/odbc.ini" ODBCSYSINI="$demo/odbc"
 export ARVIK_SYSTEM_DIR="$demo/system" XDG_CONFIG_DIRS="$demo/machine" XDG_CONFIG_HOME="$demo/user"

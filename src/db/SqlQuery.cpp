@@ -3,7 +3,6 @@
 #include "db/DbError.h"
 
 #include <QSqlError>
-#include <QSqlRecord>
 
 namespace {
 Dialect g_dialect;
@@ -66,6 +65,7 @@ void SqlQuery::open(const Statement &statement, const QVariantList &values)
 {
     run(statement, values);
     m_open = true;
+    m_record = m_query.record();
     m_hasRow = m_query.next();
     if (!m_hasRow && m_query.lastError().isValid())
         throw DbError(m_query.lastError().text());
@@ -80,6 +80,7 @@ void SqlQuery::exec(const Statement &statement, const QVariantList &values)
 void SqlQuery::close()
 {
     m_query.finish();
+    m_record.clear();
     m_open = false;
     m_hasRow = false;
 }
@@ -88,7 +89,7 @@ QVariant SqlQuery::value(const char *column) const
 {
     if (!m_hasRow)
         throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
-    const int i = m_query.record().indexOf(QLatin1String(column));
+    const int i = m_record.indexOf(QLatin1String(column));
     if (i < 0)
         throw DbError(QStringLiteral("Field '%1' not found").arg(QLatin1String(column)));
     return m_query.value(i);

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 // The name of the single connection.
@@ -62,6 +63,7 @@ private:
 
     QSqlDatabase m_db;
     QSqlQuery m_query;
+    QSqlRecord m_record; // the columns of the open result, looked up by name
     QString m_sql;
     bool m_open = false;
     bool m_hasRow = false;

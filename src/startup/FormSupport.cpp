@@ -4,12 +4,23 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QFont>
 #include <QKeyEvent>
 #include <QWidget>
 
 void ShowDefaultError(const QString &text)
 {
     MessageBox(text, ApplicationTitle(), QMessageBox::Critical);
+}
+
+void InstallFontSubstitutes()
+{
+    const QStringList song{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei")};
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), song);
+    QFont::insertSubstitutions(QStringLiteral("宋体"), song);
+    const QStringList hei{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
+    QFont::insertSubstitutions(QStringLiteral("SimHei"), hei);
+    QFont::insertSubstitutions(QStringLiteral("黑体"), hei);
 }
 
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,

@@ -29,6 +29,9 @@ void Guarded(F &&handler)
     }
 }
 
+// Maps the fonts the forms name (SimSun and its Chinese name) to fonts this machine has.
+void InstallFontSubstitutes();
+
 // A modal message box; returns the button pressed.
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,

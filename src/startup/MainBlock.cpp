@@ -1,6 +1,7 @@
 #include "startup/MainBlock.h"
 
 #include "platform/CardLibrary.h"
+#include "startup/FormSupport.h"
 #include "startup/dmLibData.h"
 #include "startup/frmDbPara.h"
 #include "startup/unGlobal.h"
@@ -10,6 +11,8 @@
 
 QWidget *CreateMainWindow()
 {
+    // The pictures live in the library's resources, which a static library must register.
+    Q_INIT_RESOURCE(arvik);
     QWidget *mainWindow = nullptr;
     try {
         LibDM = new TLibDM();
@@ -32,6 +35,7 @@ int MainBlock(QApplication &app)
     QApplication::setApplicationName(QStringLiteral("Arvik"));
     QApplication::setOrganizationName(QStringLiteral("KelvaroSoft"));
     app.setQuitOnLastWindowClosed(true);
+    InstallFontSubstitutes();
     Platform::CardLibrary::instance().load();
     QWidget *mainWindow = CreateMainWindow();
     mainWindow->show();

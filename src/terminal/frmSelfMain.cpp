@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QUdpSocket>
 
@@ -45,6 +46,19 @@ QString formatNumber(double d)
     return QString::number(d, 'g', 15);
 }
 
+// Masks a password with '*', whatever the platform's style would use.
+class StarMaskStyle final : public QProxyStyle
+{
+public:
+    explicit StarMaskStyle(QObject *owner) : QProxyStyle() { setParent(owner); }
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *data) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
 // The moment before the first stamp of the keying time.
 QDateTime zeroDateTime()
 {
@@ -61,7 +75,12 @@ TSelfMain::TSelfMain(QWidget *parent)
     KeyInStart = zeroDateTime();
 
     ui->edCode->setValidator(new UpperCaseValidator(ui->edCode));
-    ui->edPass->setStyleSheet(ui->edPass->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 42; }"));
+    ui->edPass->setStyle(new StarMaskStyle(ui->edPass));
+    ui->edPass->setEchoMode(QLineEdit::Password); // takes the mask character from its style
+    // The reader panel shows, and never takes input: it covers the hint lines beneath it.
+    ui->grpPeople->setEnabled(true);
+    ui->grpPeople->setAutoFillBackground(true);
+    ui->grpPeople->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     udpSocket = new QUdpSocket(this);
     udpSocket->bind(QHostAddress::AnyIPv4, 0);
@@ -150,6 +169,8 @@ void TSelfMain::FormCreate()
     move(0, 0);
     if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
+        // Maximised covers the screen only where a window manager does it: fill it ourselves.
+        resize(s.size());
         ui->grbBox->move((s.width() - ui->grbBox->width()) / 2, (s.height() - ui->grbBox->height()) / 2);
     }
 
