@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QtTest>
 
 // Records every splash that shows, with the text it shows.
@@ -153,6 +154,25 @@ private Q_SLOTS:
         env.writeMachineSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nODBCNAME=ArvikODBC\nUSERNAME=garbage\nPASSWORD=%%%%\n"));
         QVERIFY(env.connect());
         QCOMPARE(LibDM->params(), (QStringList{QStringLiteral("USER NAME="), QStringLiteral("PASSWORD=")}));
+    }
+
+    void theSettingsCommandKeepsTheConnectionWorking()
+    {
+        auto &env = TestEnv::instance();
+        QProcess tool;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("XDG_CONFIG_DIRS"), env.machineDir());
+        tool.setProcessEnvironment(e);
+        tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/arvik-config"), {QStringLiteral("set-fallback-password")});
+        QVERIFY(tool.waitForStarted());
+        tool.write("  N3w-Fallback \n");
+        tool.closeWriteChannel();
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(FallbackOperatorPassword(), QStringLiteral("N3w-Fallback"));
+        QVERIFY(env.connect());
+        QCOMPARE(LibDM->aliasName(), QStringLiteral("ArvikODBC"));
+        QCOMPARE(LibDM->params(), (QStringList{QStringLiteral("USER NAME=sa"), QStringLiteral("PASSWORD=")}));
     }
 
     void aValueOfAnotherTypeLeadsToTheDialogWithoutSplash()

@@ -51,7 +51,14 @@ int main(int argc, char **argv)
     }
     try {
         const Platform::RegistryKey key(Platform::Hive::LocalMachine, QStringLiteral("Arvik"));
-        key.create();
+        if (!key.exists()) {
+            // Once the key exists the connection takes its parameters from it: seed it with
+            // the built-in ones so that the connection stays as it was.
+            key.create();
+            key.writeString(QStringLiteral("ODBCNAME"), QStringLiteral("ArvikODBC"));
+            key.writeString(QStringLiteral("USERNAME"), BeSecrectStr(QStringLiteral("sa")));
+            key.writeString(QStringLiteral("PASSWORD"), BeSecrectStr(QString()));
+        }
         key.writeString(FallbackOperatorValue, BeSecrectStr(password));
         std::cerr << "stored in " << key.fileName().toStdString() << "\n";
     } catch (const std::exception &e) {
