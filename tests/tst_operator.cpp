@@ -16,22 +16,9 @@
 #include <QApplication>
 #include <QtTest>
 
-class TestOperator : public QObject
+class TestOperator : public TerminalTestCase
 {
     Q_OBJECT
-    TerminalFixture fixture;
-    std::unique_ptr<TSelfMain> w;
-    std::unique_ptr<Screen> s;
-    std::unique_ptr<ModalHelper> boxes;
-    int logSize = 0;
-
-    void start()
-    {
-        w = fixture.open();
-        s = std::make_unique<Screen>(w.get());
-        boxes = std::make_unique<ModalHelper>();
-        logSize = s->logLines().size();
-    }
 
     void verifyClosed()
     {
@@ -57,13 +44,7 @@ class TestOperator : public QObject
 
 private Q_SLOTS:
     void init() { TerminalFixture::setUpRoom(); }
-    void cleanup()
-    {
-        boxes.reset();
-        s.reset();
-        w.reset();
-        TestEnv::instance().disconnect();
-    }
+    void cleanup() { stop(); }
 
     void exit_data()
     {

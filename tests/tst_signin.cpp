@@ -17,23 +17,9 @@ const QDateTime Noon(QDate(2026, 12, 9), QTime(12, 0));
 const QColor Red(255, 0, 0);
 } // namespace
 
-class TestSignIn : public QObject
+class TestSignIn : public TerminalTestCase
 {
     Q_OBJECT
-    TerminalFixture fixture;
-    std::unique_ptr<TSelfMain> w;
-    std::unique_ptr<Screen> s;
-    std::unique_ptr<ModalHelper> boxes;
-    int logSize = 0;
-
-    void start()
-    {
-        w = fixture.open();
-        s = std::make_unique<Screen>(w.get());
-        boxes = std::make_unique<ModalHelper>();
-        logSize = s->logLines().size();
-    }
-    QStringList newLogLines() const { return s->logLines().mid(logSize); }
 
     // The reader passed every check: no verdict, no new log line, the panel showing.
     void verifyPassed()
@@ -63,13 +49,7 @@ private Q_SLOTS:
         Platform::SetServerClockForTest(Noon);
         Platform::SetLocalClockForTest(QDateTime(QDate(2026, 12, 9), QTime(11, 58, 30)));
     }
-    void cleanup()
-    {
-        boxes.reset();
-        s.reset();
-        w.reset();
-        TestEnv::instance().disconnect();
-    }
+    void cleanup() { stop(); }
 
     void aCodeOfBlanksOnlyDoesNothingVisible()
     {
