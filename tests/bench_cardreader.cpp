@@ -30,7 +30,8 @@ private Q_SLOTS:
         QCOMPARE(kvInitCom(), KVYKT_OK);
         char buffer[KVYKT_MAX_CARDNO + 1];
         int result = -1;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             result = kvReadCardNo(buffer, sizeof buffer);
         }
         QCOMPARE(result, KVYKT_NO_CARD);
@@ -41,7 +42,8 @@ private Q_SLOTS:
     {
         char buffer[KVYKT_MAX_CARDNO + 1];
         int result = -1;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             result = kvReadCardNo(buffer, sizeof buffer);
         }
         QCOMPARE(result, KVYKT_NO_CARD);

@@ -1,8 +1,8 @@
 // The sign-in checks against a large reading room: the time per check, the statements it
 // sends, and how each statement's cost changes when the tables grow tenfold.
 //
-//   bench_signin [scale]     scale 1: 10,000 readers, 100,000 uses, 10,000 blacklist entries
-//                            (the tenfold run uses ten times that; default: both 1 and 10)
+//   bench_signin [scale]     scale 10: 100,000 readers, 1,000,000 uses, 100,000 blacklist entries;
+//                            scale 100 is the tenfold room. Default: both.
 
 #include "db/SqlQuery.h"
 #include "fixture/ModalHelper.h"
@@ -30,12 +30,14 @@ void populate(int scale)
     const int readers = 10000 * scale, uses = 100000 * scale, black = 10000 * scale;
     env.sql("update lib_duzhe set dz_day_times = 600 where dz_id = 'ALL'");
     env.sql("begin");
-    env.sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                           "insert into lib_people (pe_id, pe_passwd, pe_mark, pe_sign, pe_leftamt, pe_roomid, pe_termno, pe_dzlx, "
-                           "pe_yktno, pe_shenfenzheng, pe_name) "
-                           "select printf('R%07d', i), 'pw', '正常', '0', 0, 0, '', 'ALL', printf('C%09d', i), printf('S%012d', i), "
-                           "'读者' || i from n")
-                .arg(readers));
+    env.sql(
+        QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+            "insert into lib_people (pe_id, pe_passwd, pe_mark, pe_sign, pe_leftamt, pe_roomid, pe_termno, pe_dzlx, "
+            "pe_yktno, pe_shenfenzheng, pe_name) "
+            "select printf('R%07d', i), 'pw', '正常', '0', 0, 0, '', 'ALL', printf('C%09d', i), printf('S%012d', i), "
+            "'读者' || i from n")
+            .arg(readers));
     // Uses spread over the last 100 days, several per reader.
     env.sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
                            "insert into lib_xiaofei (xf_id, xf_bdate, xf_times) "
@@ -43,10 +45,11 @@ void populate(int scale)
                            "datetime('2026-12-09 08:00:00', printf('-%d minutes', (i * 37) % 144000)), 1 from n")
                 .arg(uses)
                 .arg(readers));
-    env.sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                           "insert into lib_heimingdan (hm_cardbar) select printf('R%07d', 1 + (i * 104729) % %2) from n")
-                .arg(black)
-                .arg(readers));
+    env.sql(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                       "insert into lib_heimingdan (hm_cardbar) select printf('R%07d', 1 + (i * 104729) % %2) from n")
+            .arg(black)
+            .arg(readers));
     env.sql("commit");
     env.sql("analyze");
 }
@@ -101,7 +104,8 @@ Result run(int scale)
     r.perStatementUs[QStringLiteral("reader")] = timeStatement(SelfMainSql::ReaderWithType, {reader});
     r.perStatementUs[QStringLiteral("clock (window)")] = timeStatement(SelfMainSql::ServerTimeForWindow, {});
     r.perStatementUs[QStringLiteral("clock (day)")] = timeStatement(SelfMainSql::ServerClock, {});
-    r.perStatementUs[QStringLiteral("minutes today")] = timeStatement(SelfMainSql::MinutesUsedOnDay, {reader, day, next});
+    r.perStatementUs[QStringLiteral("minutes today")] =
+        timeStatement(SelfMainSql::MinutesUsedOnDay, {reader, day, next});
     r.perStatementUs[QStringLiteral("blacklist")] = timeStatement(SelfMainSql::BlacklistCount, {reader});
     for (double v : r.perStatementUs)
         r.statementsOnlyUs += v;
@@ -116,16 +120,18 @@ int main(int argc, char **argv)
 {
     TestEnv::setUpProcess();
     QApplication app(argc, argv);
-    QList<int> scales{1, 10};
+    QList<int> scales{10, 100};
     if (argc > 1)
         scales = {QString::fromLocal8Bit(argv[1]).toInt()};
     QList<Result> results;
     for (int scale : scales) {
         const Result r = run(scale);
         results << r;
-        std::printf("scale %d: %d readers, %d uses, %d blacklist entries\n", scale, 10000 * scale, 100000 * scale, 10000 * scale);
+        std::printf("scale %d: %d readers, %d uses, %d blacklist entries\n", scale, 10000 * scale, 100000 * scale,
+                    10000 * scale);
         std::printf("  sign-in check: %.1f us, %.2f statements\n", r.perCheckUs, r.statementsPerCheck);
-        std::printf("  its statements alone: %.1f us (handler adds %.1f us)\n", r.statementsOnlyUs, r.perCheckUs - r.statementsOnlyUs);
+        std::printf("  its statements alone: %.1f us (handler adds %.1f us)\n", r.statementsOnlyUs,
+                    r.perCheckUs - r.statementsOnlyUs);
         for (auto it = r.perStatementUs.cbegin(); it != r.perStatementUs.cend(); ++it)
             std::printf("    %-16s %8.1f us\n", qPrintable(it.key()), it.value());
     }

@@ -115,7 +115,8 @@ private Q_SLOTS:
 
         QTest::newRow("no such file") << QStringLiteral("/nonexistent/libkvykt.so") << QString();
         QTest::newRow("not a library") << QStringLiteral("<text>") << QString();
-        for (const char *operation : {"kvYktExist", "kvInitCom", "kvReadCardNo", "kvReadCardBeep", "kvCloseCom", "kvShowParaForm"})
+        for (const char *operation :
+             {"kvYktExist", "kvInitCom", "kvReadCardNo", "kvReadCardBeep", "kvCloseCom", "kvShowParaForm"})
             QTest::addRow("lacks %s", operation) << stub(operation) << QString::fromLatin1(operation);
     }
     void refusedLibraryIsNeverCalled()
@@ -160,7 +161,8 @@ private Q_SLOTS:
         QTest::newRow("given file absent, no fallback") << QStringLiteral("/nonexistent/libkvykt.so") << Real
                                                         << QStringLiteral("/nonexistent/libkvykt.so") << false;
         QTest::newRow("environment") << QString() << Real << Real << true;
-        QTest::newRow("environment names a refused library") << QString() << stub("kvReadCardBeep") << stub("kvReadCardBeep") << false;
+        QTest::newRow("environment names a refused library")
+            << QString() << stub("kvReadCardBeep") << stub("kvReadCardBeep") << false;
         QTest::newRow("beside the executable") << QString() << QString() << Beside << true;
         QTest::newRow("empty environment") << QString() << QStringLiteral("") << Beside << true;
     }

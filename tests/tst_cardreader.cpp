@@ -129,7 +129,8 @@ class TestCardReader : public QObject
     // Settings with the fake reader's path put in for ReaderPath.
     bool writeSettings(const QStringList &keyValues)
     {
-        QSettings s(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("KelvaroSoft"), QStringLiteral("Lib"));
+        QSettings s(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("KelvaroSoft"),
+                    QStringLiteral("Lib"));
         s.setFallbacksEnabled(false);
         s.clear();
         for (qsizetype i = 0; i + 1 < keyValues.size(); i += 2) {
@@ -183,18 +184,25 @@ private Q_SLOTS:
         QTest::newRow("LF") << QByteArrayList{"20230001\n"} << QByteArrayList{"20230001"};
         QTest::newRow("CR") << QByteArrayList{"20230001\r"} << QByteArrayList{"20230001"};
         QTest::newRow("CRLF") << QByteArrayList{"20230001\r\n"} << QByteArrayList{"20230001"};
-        QTest::newRow("in three pieces") << QByteArrayList{"2023", "00", "01\r\n"} << QByteArrayList{"", "", "20230001"};
-        QTest::newRow("line end in the next piece") << QByteArrayList{"20230001", "\r\n"} << QByteArrayList{"", "20230001"};
-        QTest::newRow("CR and LF in separate pieces") << QByteArrayList{"20230001\r", "\n"} << QByteArrayList{"20230001", ""};
+        QTest::newRow("in three pieces") << QByteArrayList{"2023", "00", "01\r\n"}
+                                         << QByteArrayList{"", "", "20230001"};
+        QTest::newRow("line end in the next piece")
+            << QByteArrayList{"20230001", "\r\n"} << QByteArrayList{"", "20230001"};
+        QTest::newRow("CR and LF in separate pieces")
+            << QByteArrayList{"20230001\r", "\n"} << QByteArrayList{"20230001", ""};
         QTest::newRow("handed out once") << QByteArrayList{"20230001\r\n", ""} << QByteArrayList{"20230001", ""};
         QTest::newRow("after empty lines") << QByteArrayList{"\r\n\n\r\r\n20230001\n"} << QByteArrayList{"20230001"};
         QTest::newRow("padded with blanks") << QByteArrayList{"  20230001 \r\n"} << QByteArrayList{"20230001"};
         QTest::newRow("letters and punctuation") << QByteArrayList{"A12-34/5.x\r\n"} << QByteArrayList{"A12-34/5.x"};
-        QTest::newRow("longest line") << QByteArrayList{QByteArray(64, '7') + "\r\n"} << QByteArrayList{QByteArray(64, '7')};
+        QTest::newRow("longest line") << QByteArrayList{QByteArray(64, '7') + "\r\n"}
+                                      << QByteArrayList{QByteArray(64, '7')};
         QTest::newRow("one after another") << QByteArrayList{"111\r\n", "222\r\n"} << QByteArrayList{"111", "222"};
-        QTest::newRow("two before one read: latest wins") << QByteArrayList{"111\r\n222\r\n", ""} << QByteArrayList{"222", ""};
-        QTest::newRow("two in pieces: latest wins") << QByteArrayList{"111\n22", "2\n", ""} << QByteArrayList{"111", "222", ""};
-        QTest::newRow("complete and a partial one") << QByteArrayList{"111\r\n22", "2\r\n"} << QByteArrayList{"111", "222"};
+        QTest::newRow("two before one read: latest wins")
+            << QByteArrayList{"111\r\n222\r\n", ""} << QByteArrayList{"222", ""};
+        QTest::newRow("two in pieces: latest wins")
+            << QByteArrayList{"111\n22", "2\n", ""} << QByteArrayList{"111", "222", ""};
+        QTest::newRow("complete and a partial one")
+            << QByteArrayList{"111\r\n22", "2\r\n"} << QByteArrayList{"111", "222"};
     }
     void numbersArrive()
     {
@@ -217,12 +225,16 @@ private Q_SLOTS:
 
         QTest::newRow("empty lines") << QByteArrayList{"\r\n\r\n\n\r"};
         QTest::newRow("blanks") << QByteArrayList{"    \r\n"};
-        QTest::newRow("NUL inside") << QByteArrayList{QByteArray("1234\0" "5678\r\n", 11)};
+        QTest::newRow("NUL inside") << QByteArrayList{QByteArray("1234\0"
+                                                                 "5678\r\n",
+                                                                 11)};
         QTest::newRow("bytes above ASCII") << QByteArrayList{"1234\xff\xfe\r\n"};
         QTest::newRow("tab") << QByteArrayList{"12\t34\n"};
         QTest::newRow("escape sequence") << QByteArrayList{"\x1b[2J\r\n"};
-        QTest::newRow("noise ahead of a number") << QByteArrayList{"\x01" "20230001\r\n"};
-        QTest::newRow("control byte in a later piece") << QByteArrayList{"2023", "\x07" "0001\r\n"};
+        QTest::newRow("noise ahead of a number") << QByteArrayList{"\x01"
+                                                                   "20230001\r\n"};
+        QTest::newRow("control byte in a later piece") << QByteArrayList{"2023", "\x07"
+                                                                                 "0001\r\n"};
         QTest::newRow("65 characters") << QByteArrayList{QByteArray(65, '5') + "\n"};
         QTest::newRow("65 characters in pieces") << QByteArrayList{QByteArray(40, '5'), QByteArray(25, '5') + "\r\n"};
 
@@ -342,8 +354,10 @@ private Q_SLOTS:
 
         // Paths of this test's own: a port's lock is machine-wide, and a test running
         // at the same time must not make the device look busy.
-        QTest::newRow("device missing") << QStringList{"YKT_DEVICE", TestDir + "/no-such-card-reader"} << KVYKT_DEVICE_MISSING;
-        QTest::newRow("device not a terminal") << QStringList{"YKT_DEVICE", TestDir + "/plain-file"} << KVYKT_DEVICE_FAILED;
+        QTest::newRow("device missing") << QStringList{"YKT_DEVICE", TestDir + "/no-such-card-reader"}
+                                        << KVYKT_DEVICE_MISSING;
+        QTest::newRow("device not a terminal")
+            << QStringList{"YKT_DEVICE", TestDir + "/plain-file"} << KVYKT_DEVICE_FAILED;
         QTest::newRow("port not a number") << QStringList{"YKT_PORT", "COM1"} << KVYKT_BAD_SETTINGS;
         QTest::newRow("port in hex") << QStringList{"YKT_PORT", "0x1"} << KVYKT_BAD_SETTINGS;
         QTest::newRow("port empty") << QStringList{"YKT_PORT", ""} << KVYKT_BAD_SETTINGS;
@@ -351,10 +365,13 @@ private Q_SLOTS:
         QTest::newRow("port zero") << QStringList{"YKT_PORT", "0"} << KVYKT_BAD_SETTINGS;
         QTest::newRow("port negative") << QStringList{"YKT_PORT", "-2"} << KVYKT_BAD_SETTINGS;
         QTest::newRow("port too large") << QStringList{"YKT_PORT", "99999999999"} << KVYKT_BAD_SETTINGS;
-        QTest::newRow("rate not a number") << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "9600bps"} << KVYKT_BAD_SETTINGS;
-        QTest::newRow("rate past the table") << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "5"} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("rate not a number")
+            << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "9600bps"} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("rate past the table")
+            << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "5"} << KVYKT_BAD_SETTINGS;
         QTest::newRow("rate negative") << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "-1"} << KVYKT_BAD_SETTINGS;
-        QTest::newRow("rate a fraction") << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "1.5"} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("rate a fraction") << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "1.5"}
+                                         << KVYKT_BAD_SETTINGS;
     }
     void openFailures()
     {
@@ -395,7 +412,8 @@ private Q_SLOTS:
     void devicePathOverridesPort()
     {
         QFETCH(QString, port);
-        const QString device = QTest::currentDataTag() == QByteArray("path padded") ? QStringLiteral("  <reader> ") : ReaderPath;
+        const QString device =
+            QTest::currentDataTag() == QByteArray("path padded") ? QStringLiteral("  <reader> ") : ReaderPath;
         QVERIFY(writeSettings({"YKT_PORT", port, "YKT_DEVICE", device}));
         QCOMPARE(kvInitCom(), KVYKT_OK);
         QVERIFY(m_reader->send(GoodLine));
@@ -520,22 +538,70 @@ private Q_SLOTS:
         QTest::addColumn<int>("problem");
 
         using P = KvYkt::LineSettings::Problem;
-        QTest::newRow("port 1") << "1" << "0" << "" << "/dev/ttyS0" << 9600 << int(P::None);
-        QTest::newRow("port 2") << "2" << "1" << "" << "/dev/ttyS1" << 19200 << int(P::None);
-        QTest::newRow("port 12") << "12" << "2" << "" << "/dev/ttyS11" << 38400 << int(P::None);
-        QTest::newRow("highest port") << "256" << "3" << "" << "/dev/ttyS255" << 57600 << int(P::None);
-        QTest::newRow("leading zero") << "03" << "4" << "" << "/dev/ttyS2" << 115200 << int(P::None);
-        QTest::newRow("blanks") << " 3 " << " 4 " << "  " << "/dev/ttyS2" << 115200 << int(P::None);
-        QTest::newRow("empty rate") << "1" << "" << "" << "/dev/ttyS0" << 9600 << int(P::None);
-        QTest::newRow("device wins") << "COM1" << "1" << "/dev/ttyUSB0" << "/dev/ttyUSB0" << 19200 << int(P::None);
-        QTest::newRow("empty port") << "" << "0" << "" << "" << 9600 << int(P::PortOutOfRange);
-        QTest::newRow("port 0") << "0" << "0" << "" << "" << 9600 << int(P::PortOutOfRange);
-        QTest::newRow("port 257") << "257" << "0" << "" << "" << 9600 << int(P::PortOutOfRange);
-        QTest::newRow("port COM1") << "COM1" << "0" << "" << "" << 9600 << int(P::PortNotANumber);
-        QTest::newRow("port 1 2") << "1 2" << "0" << "" << "" << 9600 << int(P::PortNotANumber);
-        QTest::newRow("rate 5") << "1" << "5" << "" << "" << 0 << int(P::RateOutOfRange);
-        QTest::newRow("rate 9600") << "1" << "9600" << "" << "" << 0 << int(P::RateOutOfRange);
-        QTest::newRow("rate fast") << "1" << "fast" << "/dev/ttyUSB0" << "" << 0 << int(P::RateNotANumber);
+        QTest::newRow("port 1") << "1"
+                                << "0"
+                                << ""
+                                << "/dev/ttyS0" << 9600 << int(P::None);
+        QTest::newRow("port 2") << "2"
+                                << "1"
+                                << ""
+                                << "/dev/ttyS1" << 19200 << int(P::None);
+        QTest::newRow("port 12") << "12"
+                                 << "2"
+                                 << ""
+                                 << "/dev/ttyS11" << 38400 << int(P::None);
+        QTest::newRow("highest port") << "256"
+                                      << "3"
+                                      << ""
+                                      << "/dev/ttyS255" << 57600 << int(P::None);
+        QTest::newRow("leading zero") << "03"
+                                      << "4"
+                                      << ""
+                                      << "/dev/ttyS2" << 115200 << int(P::None);
+        QTest::newRow("blanks") << " 3 "
+                                << " 4 "
+                                << "  "
+                                << "/dev/ttyS2" << 115200 << int(P::None);
+        QTest::newRow("empty rate") << "1"
+                                    << ""
+                                    << ""
+                                    << "/dev/ttyS0" << 9600 << int(P::None);
+        QTest::newRow("device wins") << "COM1"
+                                     << "1"
+                                     << "/dev/ttyUSB0"
+                                     << "/dev/ttyUSB0" << 19200 << int(P::None);
+        QTest::newRow("empty port") << ""
+                                    << "0"
+                                    << ""
+                                    << "" << 9600 << int(P::PortOutOfRange);
+        QTest::newRow("port 0") << "0"
+                                << "0"
+                                << ""
+                                << "" << 9600 << int(P::PortOutOfRange);
+        QTest::newRow("port 257") << "257"
+                                  << "0"
+                                  << ""
+                                  << "" << 9600 << int(P::PortOutOfRange);
+        QTest::newRow("port COM1") << "COM1"
+                                   << "0"
+                                   << ""
+                                   << "" << 9600 << int(P::PortNotANumber);
+        QTest::newRow("port 1 2") << "1 2"
+                                  << "0"
+                                  << ""
+                                  << "" << 9600 << int(P::PortNotANumber);
+        QTest::newRow("rate 5") << "1"
+                                << "5"
+                                << ""
+                                << "" << 0 << int(P::RateOutOfRange);
+        QTest::newRow("rate 9600") << "1"
+                                   << "9600"
+                                   << ""
+                                   << "" << 0 << int(P::RateOutOfRange);
+        QTest::newRow("rate fast") << "1"
+                                   << "fast"
+                                   << "/dev/ttyUSB0"
+                                   << "" << 0 << int(P::RateNotANumber);
     }
     void lineSettings()
     {
@@ -569,15 +635,17 @@ private Q_SLOTS:
 
         const QByteArray none;
         QTest::newRow("no settings file") << none << none << "/dev/ttyS0" << 9600;
-        QTest::newRow("port and rate") << QByteArray("[General]\nYKT_PORT=2\nYKT_RATE=1\n") << none << "/dev/ttyS1" << 19200;
-        QTest::newRow("quoted with blanks") << QByteArray("[General]\nYKT_PORT=\" 3 \"\nYKT_RATE=\"4 \"\n") << none
-                                            << "/dev/ttyS2" << 115200;
-        QTest::newRow("device") << QByteArray("[General]\nYKT_PORT=2\nYKT_DEVICE=/dev/ttyUSB0\n") << none << "/dev/ttyUSB0" << 9600;
-        QTest::newRow("maker-wide values ignored") << QByteArray("[General]\nYKT_PORT=4\n")
-                                                   << QByteArray("[General]\nYKT_RATE=2\nYKT_DEVICE=/dev/ttyUSB9\n")
-                                                   << "/dev/ttyS3" << 9600;
-        QTest::newRow("no file, maker-wide values ignored") << none << QByteArray("[General]\nYKT_PORT=4\nYKT_RATE=2\n")
-                                                            << "/dev/ttyS0" << 9600;
+        QTest::newRow("port and rate") << QByteArray("[General]\nYKT_PORT=2\nYKT_RATE=1\n") << none << "/dev/ttyS1"
+                                       << 19200;
+        QTest::newRow("quoted with blanks")
+            << QByteArray("[General]\nYKT_PORT=\" 3 \"\nYKT_RATE=\"4 \"\n") << none << "/dev/ttyS2" << 115200;
+        QTest::newRow("device") << QByteArray("[General]\nYKT_PORT=2\nYKT_DEVICE=/dev/ttyUSB0\n") << none
+                                << "/dev/ttyUSB0" << 9600;
+        QTest::newRow("maker-wide values ignored")
+            << QByteArray("[General]\nYKT_PORT=4\n") << QByteArray("[General]\nYKT_RATE=2\nYKT_DEVICE=/dev/ttyUSB9\n")
+            << "/dev/ttyS3" << 9600;
+        QTest::newRow("no file, maker-wide values ignored")
+            << none << QByteArray("[General]\nYKT_PORT=4\nYKT_RATE=2\n") << "/dev/ttyS0" << 9600;
     }
     void storedSettings()
     {
@@ -614,16 +682,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("stepMs");
         QTest::addColumn<QString>("device");
 
-        QTest::newRow("stored values")
-            << QStringList{"YKT_PORT", "3", "YKT_RATE", "2", "YKT_AUTO", "1", "YKT_STEPSEC", "750", "YKT_DEVICE", "/dev/ttyUSB0"}
-            << 3 << 2 << true << 750 << "/dev/ttyUSB0";
-        QTest::newRow("padded values")
-            << QStringList{"YKT_PORT", " 3 ", "YKT_RATE", "2 ", "YKT_AUTO", " 1", "YKT_STEPSEC", " 750 ", "YKT_DEVICE", " /dev/ttyUSB0 "}
-            << 3 << 2 << true << 750 << "/dev/ttyUSB0";
+        QTest::newRow("stored values") << QStringList{"YKT_PORT",   "3",           "YKT_RATE",    "2",
+                                                      "YKT_AUTO",   "1",           "YKT_STEPSEC", "750",
+                                                      "YKT_DEVICE", "/dev/ttyUSB0"}
+                                       << 3 << 2 << true << 750 << "/dev/ttyUSB0";
+        QTest::newRow("padded values") << QStringList{"YKT_PORT",    " 3 ",
+                                                      "YKT_RATE",    "2 ",
+                                                      "YKT_AUTO",    " 1",
+                                                      "YKT_STEPSEC", " 750 ",
+                                                      "YKT_DEVICE",  " /dev/ttyUSB0 "}
+                                       << 3 << 2 << true << 750 << "/dev/ttyUSB0";
         QTest::newRow("unusable values show defaults")
-            << QStringList{"YKT_PORT", "COM3", "YKT_RATE", "9", "YKT_AUTO", "yes", "YKT_STEPSEC", "soon", "YKT_DEVICE", ""}
-            << 1 << 0 << false << 500 << "";
-        QTest::newRow("no settings yet") << QStringList() << 1 << 0 << false << 500 << "";
+            << QStringList{"YKT_PORT", "COM3",        "YKT_RATE", "9",          "YKT_AUTO",
+                           "yes",      "YKT_STEPSEC", "soon",     "YKT_DEVICE", ""}
+            << 1 << 0 << false << 0 << "";
+        QTest::newRow("empty interval is 0")
+            << QStringList{"YKT_AUTO", "1", "YKT_STEPSEC", ""} << 1 << 0 << true << 0 << "";
+        QTest::newRow("no settings yet: the terminal's defaults") << QStringList() << 1 << 0 << false << 1500 << "";
     }
     void paraFormShowsStoredValues()
     {

@@ -41,12 +41,26 @@ private Q_SLOTS:
         QVERIFY(BeSecrectStr(QStringLiteral("secret")) != BeSecrectStr(QStringLiteral("secret")));
     }
 
-    void keyIsCreatedOnceWithOwnerOnlyRights()
+    void anUnreadableKeyIsNeverReplaced()
+    {
+        const QString token = BeSecrectStr(QStringLiteral("a"));
+        QFile key(Platform::CipherKeyFile());
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write("too short");
+        key.close();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, BeSecrectStr(QStringLiteral("b")));
+        QCOMPARE(DeSecrectStr(token), QString());
+        QVERIFY(key.open(QIODevice::ReadOnly));
+        QCOMPARE(key.readAll(), QByteArray("too short"));
+    }
+
+    void keyIsCreatedOnceReadableByOwnerAndGroupOnly()
     {
         const QString token = BeSecrectStr(QStringLiteral("a"));
         QFile key(Platform::CipherKeyFile());
         QVERIFY(key.exists());
-        QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+        QCOMPARE(key.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther |
+                                      QFileDevice::ExeOther),
                  QFileDevice::Permissions());
         BeSecrectStr(QStringLiteral("b"));
         QCOMPARE(DeSecrectStr(token), QStringLiteral("a"));

@@ -19,7 +19,10 @@ class TestDbPara : public QObject
 
     QLineEdit *edit(const char *name) { return dialog->findChild<QLineEdit *>(QLatin1String(name)); }
     QPushButton *button(const char *name) { return dialog->findChild<QPushButton *>(QLatin1String(name)); }
-    static Platform::RegistryKey key() { return Platform::RegistryKey(Platform::Hive::LocalMachine, QStringLiteral("Arvik")); }
+    static Platform::RegistryKey key()
+    {
+        return Platform::RegistryKey(Platform::Hive::LocalMachine, QStringLiteral("Arvik"));
+    }
 
     void open()
     {
@@ -53,7 +56,8 @@ private Q_SLOTS:
         QTest::newRow("all values, blanks around")
             << QStringLiteral("[General]\nODBCNAME=\"  ArvikODBC \"\nUSERNAME=\" {sa} \"\nPASSWORD={ pw }\n")
             << QStringList{QStringLiteral("ArvikODBC"), QStringLiteral("sa"), QStringLiteral(" pw ")};
-        QTest::newRow("values missing") << QStringLiteral("[General]\nYKT_OK=1\n") << QStringList{QString(), QString(), QString()};
+        QTest::newRow("values missing") << QStringLiteral("[General]\nYKT_OK=1\n")
+                                        << QStringList{QString(), QString(), QString()};
     }
     void loadsTheStoredParameters()
     {
@@ -144,7 +148,8 @@ private Q_SLOTS:
         button("btOk")->click();
         QCOMPARE(boxes.boxes().size(), 1);
         QCOMPARE(boxes.boxes().at(0).text,
-                 QStringLiteral("保存您配置的参数失败！在WinNT/2000/XP中只能Administrator用户才有权修改，请与系统管理员联系！"));
+                 QStringLiteral(
+                     "保存您配置的参数失败！在WinNT/2000/XP中只能Administrator用户才有权修改，请与系统管理员联系！"));
         QCOMPARE(boxes.boxes().at(0).caption, QStringLiteral("提示信息"));
         QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
         QVERIFY(!dialog->isVisible());

@@ -4,6 +4,7 @@
 #include "db/SqlQuery.h"
 #include "fixture/TestEnv.h"
 #include "platform/Gbk.h"
+#include "startup/GlobalSql.h"
 #include "startup/unGlobal.h"
 
 #include <QApplication>
@@ -21,11 +22,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("digest");
-        QTest::newRow("worked example") << "abc" << "JehoXwxclEDQ";
-        QTest::newRow("empty is a blank") << "" << "cyqo5iIcWWkQ";
-        QTest::newRow("a blank") << " " << "cyqo5iIcWWkQ";
-        QTest::newRow("digits") << "123456" << "kaRCtCmwcS39";
-        QTest::newRow("operator") << "8888" << "59wGEOSAaSim";
+        QTest::newRow("worked example") << "abc"
+                                        << "JehoXwxclEDQ";
+        QTest::newRow("empty is a blank") << ""
+                                          << "cyqo5iIcWWkQ";
+        QTest::newRow("a blank") << " "
+                                 << "cyqo5iIcWWkQ";
+        QTest::newRow("digits") << "123456"
+                                << "kaRCtCmwcS39";
+        QTest::newRow("operator") << "8888"
+                                  << "59wGEOSAaSim";
     }
     void digest()
     {
@@ -97,20 +103,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("cutRight");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("cut");
-        QTest::newRow("11 chars keep the tail") << 9 << 0 << "ABCDEFGHIJK" << "CDEFGHIJK";
-        QTest::newRow("11 chars keep the head") << 9 << 1 << "ABCDEFGHIJK" << "ABCDEFGHI";
-        QTest::newRow("exactly 9 stays") << 9 << 0 << "123456789" << "123456789";
-        QTest::newRow("blanks removed before measuring") << 9 << 0 << "  123456789 \t" << "123456789";
-        QTest::newRow("shorter stays") << 9 << 1 << "12" << "12";
-        QTest::newRow("zero max empties") << 0 << 0 << "123" << "";
-        QTest::newRow("negative max empties") << -3 << 1 << "123" << "";
-        QTest::newRow("blanks only") << 9 << 0 << "    " << "";
-        QTest::newRow("chinese counts two bytes") << 4 << 1 << "张三丰" << "张三";
-        QTest::newRow("head cut never splits a character") << 5 << 1 << "张三丰" << "张三";
-        QTest::newRow("tail cut never splits a character") << 5 << 0 << "A张三丰" << "三丰";
-        QTest::newRow("mixed tail") << 5 << 0 << "张三A1" << "三A1";
-        QTest::newRow("quotes are just text") << 20 << 0 << "' or '1'='1" << "' or '1'='1";
-        QTest::newRow("nonzero cut flag of any value") << 3 << 7 << "ABCDE" << "ABC";
+        QTest::newRow("11 chars keep the tail") << 9 << 0 << "ABCDEFGHIJK"
+                                                << "CDEFGHIJK";
+        QTest::newRow("11 chars keep the head") << 9 << 1 << "ABCDEFGHIJK"
+                                                << "ABCDEFGHI";
+        QTest::newRow("exactly 9 stays") << 9 << 0 << "123456789"
+                                         << "123456789";
+        QTest::newRow("blanks removed before measuring") << 9 << 0 << "  123456789 \t"
+                                                         << "123456789";
+        QTest::newRow("shorter stays") << 9 << 1 << "12"
+                                       << "12";
+        QTest::newRow("zero max empties") << 0 << 0 << "123"
+                                          << "";
+        QTest::newRow("negative max empties") << -3 << 1 << "123"
+                                              << "";
+        QTest::newRow("blanks only") << 9 << 0 << "    "
+                                     << "";
+        QTest::newRow("chinese counts two bytes") << 4 << 1 << "张三丰"
+                                                  << "张三";
+        QTest::newRow("head cut never splits a character") << 5 << 1 << "张三丰"
+                                                           << "张三";
+        QTest::newRow("tail cut never splits a character") << 5 << 0 << "A张三丰"
+                                                           << "三丰";
+        QTest::newRow("mixed tail") << 5 << 0 << "张三A1"
+                                    << "三A1";
+        QTest::newRow("quotes are just text") << 20 << 0 << "' or '1'='1"
+                                              << "' or '1'='1";
+        QTest::newRow("nonzero cut flag of any value") << 3 << 7 << "ABCDE"
+                                                       << "ABC";
     }
     void cut()
     {
@@ -132,29 +152,75 @@ private Q_SLOTS:
         QTest::addColumn<QString>("found");
         // Fixture readers: R1 has card C1 and identity S1; R2 has card R3 (another reader's id)
         // and identity C1; R3 has identity R1.
-        QTest::newRow("0: no lookup") << 0 << "C1" << "C1" << "C1";
-        QTest::newRow("11: no lookup") << 11 << "C1" << "C1" << "C1";
-        QTest::newRow("-1: no lookup") << -1 << "C1" << "C1" << "C1";
-        QTest::newRow("1 Y hit") << 1 << "C1" << "C1" << "R1";
-        QTest::newRow("1 Y miss gives the cut code") << 1 << "R2" << "R2" << "R2";
-        QTest::newRow("2 Y first") << 2 << "R3" << "R3" << "R2";
-        QTest::newRow("2 then I") << 2 << "R1" << "R1" << "R1";
-        QTest::newRow("2 then S") << 2 << "S1" << "S1" << "R1";
-        QTest::newRow("3 Y before S") << 3 << "C1" << "C1" << "R1";
-        QTest::newRow("4 S only") << 4 << "C1" << "C1" << "R2";
-        QTest::newRow("4 S does not look at ids") << 4 << "R2" << "R2" << "R2";
-        QTest::newRow("5 S first") << 5 << "R1" << "R1" << "R3";
-        QTest::newRow("6 S before Y") << 6 << "C1" << "C1" << "R2";
-        QTest::newRow("7 I first, as stored") << 7 << "r3" << "r3" << "R3";
-        QTest::newRow("7 then Y") << 7 << "C1" << "C1" << "R1";
-        QTest::newRow("8 I before S") << 8 << "R1" << "R1" << "R1";
-        QTest::newRow("9 I, Y, S") << 9 << "S1" << "S1" << "R1";
-        QTest::newRow("10 I, S, Y") << 10 << "C1" << "C1" << "R2";
-        QTest::newRow("long raw code finds the card") << 1 << "CARD1" << "LONGCARD1" << "R4";
-        QTest::newRow("id probe uses the cut code") << 7 << "R4" << "XXR4" << "R4";
-        QTest::newRow("empty code, no query") << 2 << "  " << "C1" << "";
-        QTest::newRow("quotes are a code, not SQL") << 2 << "' or '1'='1" << "' or '1'='1" << "' or '1'='1";
-        QTest::newRow("percent is no wildcard") << 2 << "C%" << "C%" << "C%";
+        QTest::newRow("0: no lookup") << 0 << "C1"
+                                      << "C1"
+                                      << "C1";
+        QTest::newRow("11: no lookup") << 11 << "C1"
+                                       << "C1"
+                                       << "C1";
+        QTest::newRow("-1: no lookup") << -1 << "C1"
+                                       << "C1"
+                                       << "C1";
+        QTest::newRow("1 Y hit") << 1 << "C1"
+                                 << "C1"
+                                 << "R1";
+        QTest::newRow("1 Y miss gives the cut code") << 1 << "R2"
+                                                     << "R2"
+                                                     << "R2";
+        QTest::newRow("2 Y first") << 2 << "R3"
+                                   << "R3"
+                                   << "R2";
+        QTest::newRow("2 then I") << 2 << "R1"
+                                  << "R1"
+                                  << "R1";
+        QTest::newRow("2 then S") << 2 << "S1"
+                                  << "S1"
+                                  << "R1";
+        QTest::newRow("3 Y before S") << 3 << "C1"
+                                      << "C1"
+                                      << "R1";
+        QTest::newRow("4 S only") << 4 << "C1"
+                                  << "C1"
+                                  << "R2";
+        QTest::newRow("4 S does not look at ids") << 4 << "R2"
+                                                  << "R2"
+                                                  << "R2";
+        QTest::newRow("5 S first") << 5 << "R1"
+                                   << "R1"
+                                   << "R3";
+        QTest::newRow("6 S before Y") << 6 << "C1"
+                                      << "C1"
+                                      << "R2";
+        QTest::newRow("7 I first, as stored") << 7 << "r3"
+                                              << "r3"
+                                              << "R3";
+        QTest::newRow("7 then Y") << 7 << "C1"
+                                  << "C1"
+                                  << "R1";
+        QTest::newRow("8 I before S") << 8 << "R1"
+                                      << "R1"
+                                      << "R1";
+        QTest::newRow("9 I, Y, S") << 9 << "S1"
+                                   << "S1"
+                                   << "R1";
+        QTest::newRow("10 I, S, Y") << 10 << "C1"
+                                    << "C1"
+                                    << "R2";
+        QTest::newRow("long raw code finds the card") << 1 << "CARD1"
+                                                      << "LONGCARD1"
+                                                      << "R4";
+        QTest::newRow("id probe uses the cut code") << 7 << "R4"
+                                                    << "XXR4"
+                                                    << "R4";
+        QTest::newRow("empty code, no query") << 2 << "  "
+                                              << "C1"
+                                              << "";
+        QTest::newRow("quotes are a code, not SQL") << 2 << "' or '1'='1"
+                                                    << "' or '1'='1"
+                                                    << "' or '1'='1";
+        QTest::newRow("percent is no wildcard") << 2 << "C%"
+                                                << "C%"
+                                                << "C%";
     }
     void lookup()
     {
@@ -187,6 +253,23 @@ private Q_SLOTS:
         before = SqlQuery::statementsSent();
         QCOMPARE(FindReaderId(QStringLiteral("NONE"), QStringLiteral("NONE"), 9), QStringLiteral("NONE"));
         QCOMPARE(SqlQuery::statementsSent() - before, 3);
+    }
+
+    void aQueryKeepsItsRowAndReleasesTheDatabase()
+    {
+        // The first row stays readable while other statements use the connection: SQL Server
+        // serves one pending result per connection, so none may be left pending.
+        auto &env = TestEnv::instance();
+        env.sql("insert into lib_people (pe_id, pe_name) values ('R1', 'one'), ('R2', 'two')");
+        QVERIFY(env.connect());
+        SqlQuery first;
+        first.open(GlobalSql::ReaderById, {QStringLiteral("R1")});
+        QVERIFY(!first.holdsResult());
+        env.sql("update lib_people set pe_name = 'changed'");
+        SqlQuery second;
+        second.open(GlobalSql::ReaderById, {QStringLiteral("R2")});
+        QCOMPARE(first.text("pe_id"), QStringLiteral("R1"));
+        QCOMPARE(second.text("pe_id"), QStringLiteral("R2"));
     }
 
     void lookupFailurePassesToTheCaller()

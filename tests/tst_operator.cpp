@@ -53,18 +53,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("plain, right") << false << "oper12" << "SYSTEM" << "oper12" << true;
-        QTest::newRow("plain, only the first six count") << false << "oper12" << "SYSTEM" << "oper12-anything" << true;
-        QTest::newRow("plain, letter case") << false << "oper12" << "SYSTEM" << "OPER12" << false;
-        QTest::newRow("plain, a longer store never matches") << false << "oper123" << "SYSTEM" << "oper123" << false;
-        QTest::newRow("leading blank is trimmed at the exit") << false << "oper12" << "SYSTEM" << " oper12" << true;
-        QTest::newRow("code in lower case with blanks") << false << "oper12" << "  system " << "oper12" << true;
-        QTest::newRow("digest, right") << true << "59wGEO" << "SYSTEM" << "8888" << true;
-        QTest::newRow("digest, stored blanks trimmed") << true << " 59wGEO  " << "SYSTEM" << "8888" << true;
-        QTest::newRow("digest, wrong") << true << "59wGEO" << "SYSTEM" << "8889" << false;
-        QTest::newRow("digest, plain text typed") << true << "59wGEO" << "SYSTEM" << "59wGEO" << false;
-        QTest::newRow("fallback has no effect while the table answers") << false << "oper12" << "SYSTEM" << "TelMorn" << false;
-        QTest::newRow("empty password") << false << "oper12" << "SYSTEM" << "" << false;
+        QTest::newRow("plain, right") << false << "oper12"
+                                      << "SYSTEM"
+                                      << "oper12" << true;
+        QTest::newRow("plain, only the first six count") << false << "oper12"
+                                                         << "SYSTEM"
+                                                         << "oper12-anything" << true;
+        QTest::newRow("plain, letter case") << false << "oper12"
+                                            << "SYSTEM"
+                                            << "OPER12" << false;
+        QTest::newRow("plain, a longer store never matches") << false << "oper123"
+                                                             << "SYSTEM"
+                                                             << "oper123" << false;
+        QTest::newRow("leading blank is trimmed at the exit") << false << "oper12"
+                                                              << "SYSTEM"
+                                                              << " oper12" << true;
+        QTest::newRow("code in lower case with blanks") << false << "oper12"
+                                                        << "  system "
+                                                        << "oper12" << true;
+        QTest::newRow("digest, right") << true << "59wGEO"
+                                       << "SYSTEM"
+                                       << "8888" << true;
+        QTest::newRow("digest, stored blanks trimmed") << true << " 59wGEO  "
+                                                       << "SYSTEM"
+                                                       << "8888" << true;
+        QTest::newRow("digest, wrong") << true << "59wGEO"
+                                       << "SYSTEM"
+                                       << "8889" << false;
+        QTest::newRow("digest, plain text typed") << true << "59wGEO"
+                                                  << "SYSTEM"
+                                                  << "59wGEO" << false;
+        QTest::newRow("fallback has no effect while the table answers") << false << "oper12"
+                                                                        << "SYSTEM"
+                                                                        << "TelMorn" << false;
+        QTest::newRow("empty password") << false << "oper12"
+                                        << "SYSTEM"
+                                        << "" << false;
     }
     void exit()
     {
@@ -94,10 +118,31 @@ private Q_SLOTS:
         start();
         QVERIFY(w->ReaderReady);
         card.resetCallCounts();
+        int closedBeforeSwitchOff = -1;
+        Platform::SetFastTaskSwitchObserver([&](int value) {
+            if (value == 0)
+                closedBeforeSwitchOff = card.callCounts().closeCom;
+        });
         s->signIn(QStringLiteral("SYSTEM"), QStringLiteral("oper12"));
         verifyClosed();
         QCOMPARE(card.callCounts().closeCom, 1);
+        QCOMPARE(closedBeforeSwitchOff, 1); // the reader is released first
         card.unload();
+    }
+
+    void permittedExitEndsTheProgram()
+    {
+        start();
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        TSelfMain *window = w.release();
+        qApp->setQuitOnLastWindowClosed(true);
+        QTimer::singleShot(0, window,
+                           [window] { Screen(window).signIn(QStringLiteral("SYSTEM"), QStringLiteral("oper12")); });
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); }); // only if it never ends
+        const int rc = QCoreApplication::exec();
+        qApp->setQuitOnLastWindowClosed(false);
+        QCOMPARE(rc, 0);
+        QCOMPARE(Platform::FastTaskSwitchHistory(), (QList<int>{1, 0}));
     }
 
     void wrongPasswordInReaderDeviceModeShowsThePasswordField()
@@ -119,18 +164,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("setting"); // the stored fallback, "" = none, "garbage" = unreadable
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("table missing, default fallback") << "table" << "" << "TelMorn" << true;
-        QTest::newRow("table missing, blanks trimmed") << "table" << "" << "  TelMorn " << true;
-        QTest::newRow("table missing, letter case counts") << "table" << "" << "telmorn" << false;
-        QTest::newRow("table missing, operator password") << "table" << "" << "oper12" << false;
-        QTest::newRow("column missing") << "column" << "" << "TelMorn" << true;
-        QTest::newRow("stored password is NULL") << "null" << "" << "TelMorn" << true;
-        QTest::newRow("database down") << "down" << "" << "TelMorn" << true;
-        QTest::newRow("database down, wrong") << "down" << "" << "x" << false;
-        QTest::newRow("configured fallback replaces the default") << "table" << "Str0ng!" << "Str0ng!" << true;
-        QTest::newRow("configured fallback, old default refused") << "table" << "Str0ng!" << "TelMorn" << false;
-        QTest::newRow("unreadable configured value matches nothing") << "table" << "garbage" << "" << false;
-        QTest::newRow("unreadable configured value, default refused") << "table" << "garbage" << "TelMorn" << false;
+        QTest::newRow("table missing, default fallback") << "table"
+                                                         << ""
+                                                         << "TelMorn" << true;
+        QTest::newRow("table missing, blanks trimmed") << "table"
+                                                       << ""
+                                                       << "  TelMorn " << true;
+        QTest::newRow("table missing, letter case counts") << "table"
+                                                           << ""
+                                                           << "telmorn" << false;
+        QTest::newRow("table missing, operator password") << "table"
+                                                          << ""
+                                                          << "oper12" << false;
+        QTest::newRow("column missing") << "column"
+                                        << ""
+                                        << "TelMorn" << true;
+        QTest::newRow("stored password is NULL") << "null"
+                                                 << ""
+                                                 << "TelMorn" << true;
+        QTest::newRow("database down") << "down"
+                                       << ""
+                                       << "TelMorn" << true;
+        QTest::newRow("database down, wrong") << "down"
+                                              << ""
+                                              << "x" << false;
+        QTest::newRow("configured fallback replaces the default") << "table"
+                                                                  << "Str0ng!"
+                                                                  << "Str0ng!" << true;
+        QTest::newRow("configured fallback, old default refused") << "table"
+                                                                  << "Str0ng!"
+                                                                  << "TelMorn" << false;
+        QTest::newRow("unreadable configured value matches nothing") << "table"
+                                                                     << "garbage"
+                                                                     << "" << false;
+        QTest::newRow("unreadable configured value, default refused") << "table"
+                                                                      << "garbage"
+                                                                      << "TelMorn" << false;
     }
     void fallbackPasswordWhenTheOperatorTableCannotBeRead()
     {
@@ -140,8 +209,10 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         auto &env = TestEnv::instance();
         if (!setting.isEmpty()) {
-            const QString value = setting == QLatin1String("garbage") ? QStringLiteral("not-a-token") : BeSecrectStr(setting);
-            env.writeMachineSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nODBCNAME=ArvikODBC\nOPER_FALLBACK=%1\n").arg(value));
+            const QString value =
+                setting == QLatin1String("garbage") ? QStringLiteral("not-a-token") : BeSecrectStr(setting);
+            env.writeMachineSettings(QStringLiteral("Arvik"),
+                                     QStringLiteral("[General]\nODBCNAME=ArvikODBC\nOPER_FALLBACK=%1\n").arg(value));
         }
         start();
         if (fault == QLatin1String("table"))

@@ -6,8 +6,8 @@
 #include "fixture/TestEnv.h"
 #include "platform/CardLibrary.h"
 #include "platform/TaskSwitch.h"
-#include "testing/FakeCardReader.h"
 #include "startup/unGlobal.h"
+#include "testing/FakeCardReader.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -41,8 +41,10 @@ private Q_SLOTS:
         QCOMPARE(w->MaxKeyInMs, 2000);
         QCOMPARE(w->CodeFocused, true);
         QCOMPARE(Platform::FastTaskSwitchHistory(), QList<int>{1});
-        QCOMPARE(s.memOpr()->toPlainText(),
-                 QStringLiteral("按[F9]配置一卡通参数[接口]\n按[F8]切换人员认证方式\n      密码或非密码认证\n      人脸/指纹/读卡等"));
+        QCOMPARE(
+            s.memOpr()->toPlainText(),
+            QStringLiteral(
+                "按[F9]配置一卡通参数[接口]\n按[F8]切换人员认证方式\n      密码或非密码认证\n      人脸/指纹/读卡等"));
         QCOMPARE(s.memNotice()->toPlainText(), QString());
         QCOMPARE(TerminalFixture::child<QGroupBox>(w.get(), "GroupBox2")->title(), QStringLiteral("签到"));
         QCOMPARE(w->udpRemotePort(), quint16(15809));
@@ -117,13 +119,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("hideSeconds");
         QStringEncoder gbk("GBK");
         QTest::newRow("utf-8") << QByteArray("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=8\n") << "127.0.0.1" << 8;
-        QTest::newRow("utf-8 with BOM, CRLF") << QByteArray("\xEF\xBB\xBF[参数]\r\nSERVERIP=127.0.0.1\r\n") << "127.0.0.1" << 5;
-        QTest::newRow("gbk") << QByteArray(gbk(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=0\n"))) << "127.0.0.1" << 0;
+        QTest::newRow("utf-8 with BOM, CRLF")
+            << QByteArray("\xEF\xBB\xBF[参数]\r\nSERVERIP=127.0.0.1\r\n") << "127.0.0.1" << 5;
+        QTest::newRow("gbk") << QByteArray(gbk(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=0\n")))
+                             << "127.0.0.1" << 0;
         QTest::newRow("blanks, letter case, comments")
-            << QByteArray("; set by the configuration tool\n  [参数]  \n  serverip =  127.0.0.1  \n hidepeople = 12 \n") << "127.0.0.1" << 12;
-        QTest::newRow("quoted value") << QByteArray("[参数]\nSERVERIP=\"127.0.0.1\"\nHIDEPEOPLE=abc\n") << "127.0.0.1" << 5;
-        QTest::newRow("other sections first") << QByteArray("[a]\nSERVERIP=1.1.1.1\n[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=-3\n")
-                                              << "127.0.0.1" << 5;
+            << QByteArray("; set by the configuration tool\n  [参数]  \n  serverip =  127.0.0.1  \n hidepeople = 12 \n")
+            << "127.0.0.1" << 12;
+        QTest::newRow("quoted value") << QByteArray("[参数]\nSERVERIP=\"127.0.0.1\"\nHIDEPEOPLE=abc\n") << "127.0.0.1"
+                                      << 5;
+        QTest::newRow("beyond what a timer counts: never hide")
+            << QByteArray("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=3000000\n") << "127.0.0.1" << 0;
+        QTest::newRow("other sections first")
+            << QByteArray("[a]\nSERVERIP=1.1.1.1\n[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=-3\n") << "127.0.0.1" << 5;
     }
     void settingsFileEncodings()
     {
@@ -143,15 +151,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("sql");
         QTest::addColumn<QString>("expected"); // field=value;...
-        QTest::newRow("rows as set up") << QStringList{}
-                                        << "FineCont=0;HeiMingDan=3;MaxCardBarLen=20;CardCutRight=0;CardYktAll=0;BroadcastPort=15809;"
-                                           "YkLen=9;YkLenB=0;YkLenE=0;YkCardSign=1;YkYktNoSign=0;PassDigestOn=0";
+        QTest::newRow("rows as set up")
+            << QStringList{}
+            << "FineCont=0;HeiMingDan=3;MaxCardBarLen=20;CardCutRight=0;CardYktAll=0;BroadcastPort=15809;"
+               "YkLen=9;YkLenB=0;YkLenE=0;YkCardSign=1;YkYktNoSign=0;PassDigestOn=0";
         QTest::newRow("no rows: defaults")
             << QStringList{"delete from lib_canshub", "delete from lib_canshub_e", "delete from lib_yikatong"}
             << "FineCont=;HeiMingDan=0;MaxCardBarLen=9;CardCutRight=0;CardYktAll=0;BroadcastPort=15809;"
                "YkLen=9;YkLenB=0;YkLenE=0;YkCardSign=1;YkYktNoSign=0";
         QTest::newRow("overrides")
-            << QStringList{"update lib_canshub set cs_finecont_e='1', cs_heimingdan=5, cs_maxcardbarlen=12, cs_cardcut_right=1, cs_card_ykt_all=2",
+            << QStringList{"update lib_canshub set cs_finecont_e='1', cs_heimingdan=5, cs_maxcardbarlen=12, "
+                           "cs_cardcut_right=1, cs_card_ykt_all=2",
                            "update lib_canshub_e set cs_broadcastport=16000",
                            "update lib_yikatong set yk_len=12, yk_lenb=2, yk_lene=1, yk_cardsign=0, yk_yktnosign=0",
                            "insert into ver_manage values ('ZZ80240619.BEFORE_EN_PASS')"}
@@ -229,10 +239,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("yktOk");
         QTest::addColumn<QString>("yktAuto");
         QTest::addColumn<int>("stepSec");
-        QTest::newRow("both keys missing") << "" << "" << "0" << "0" << 1500;
-        QTest::newRow("values set") << "[General]\nODBCNAME=ArvikODBC\nYKT_OK=\" 1 \"\n" << "[General]\nYKT_AUTO=1\nYKT_STEPSEC=800\n" << "0" << "1" << 800;
-        QTest::newRow("YKT_OK missing under the key") << "[General]\nODBCNAME=ArvikODBC\n" << "[General]\nYKT_PORT=1\n" << "0" << "" << 0;
-        QTest::newRow("step with blanks and zeros") << "[General]\nODBCNAME=ArvikODBC\nYKT_OK=0\n" << "[General]\nYKT_STEPSEC=\" 0800 \"\n" << "0" << "" << 800;
+        QTest::newRow("both keys missing") << ""
+                                           << ""
+                                           << "0"
+                                           << "0" << 1500;
+        QTest::newRow("values set") << "[General]\nODBCNAME=ArvikODBC\nYKT_OK=\" 1 \"\n"
+                                    << "[General]\nYKT_AUTO=1\nYKT_STEPSEC=800\n"
+                                    << "0"
+                                    << "1" << 800;
+        QTest::newRow("YKT_OK missing under the key") << "[General]\nODBCNAME=ArvikODBC\n"
+                                                      << "[General]\nYKT_PORT=1\n"
+                                                      << "0"
+                                                      << "" << 0;
+        QTest::newRow("step with blanks and zeros") << "[General]\nODBCNAME=ArvikODBC\nYKT_OK=0\n"
+                                                    << "[General]\nYKT_STEPSEC=\" 0800 \"\n"
+                                                    << "0"
+                                                    << "" << 800;
     }
     void settingsStoreValues()
     {
@@ -260,7 +282,8 @@ private Q_SLOTS:
 
     void aPollIntervalThatIsNotANumberIsReported()
     {
-        TestEnv::instance().writeMachineSettings(QStringLiteral("Lib"), QStringLiteral("[General]\nYKT_AUTO=1\nYKT_STEPSEC=fast\n"));
+        TestEnv::instance().writeMachineSettings(QStringLiteral("Lib"),
+                                                 QStringLiteral("[General]\nYKT_AUTO=1\nYKT_STEPSEC=fast\n"));
         ModalHelper boxes;
         auto w = fixture.open();
         QCOMPARE(boxes.boxes().size(), 1);
@@ -276,7 +299,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("noticeTicked");
         QTest::addColumn<int>("zoom");
         QTest::newRow("nothing stored") << "" << false << false << 10;
-        QTest::newRow("Yes with blanks, notice 0") << "[General]\nZHIWEN=\" Yes \"\nARVIK_MORE_NOTICE=0\n" << true << true << 10;
+        QTest::newRow("Yes with blanks, notice 0") << "[General]\nZHIWEN=\" Yes \"\nARVIK_MORE_NOTICE=0\n"
+                                                   << true << true << 10;
         QTest::newRow("yes in lower case") << "[General]\nZHIWEN=yes\nARVIK_MORE_NOTICE=1\n" << false << false << 10;
         QTest::newRow("YES") << "[General]\nZHIWEN=YES\n" << false << false << 10;
         QTest::newRow("zoom abc") << "[General]\nWIN_ZOOM_RATE_=abc\n" << false << false << 10;
@@ -316,7 +340,8 @@ private Q_SLOTS:
         QFETCH(int, zoom);
         QFETCH(QRect, edCode);
         QFETCH(QSize, grbBox);
-        TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nWIN_ZOOM_RATE_=%1\n").arg(zoom));
+        TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"),
+                                              QStringLiteral("[General]\nWIN_ZOOM_RATE_=%1\n").arg(zoom));
         auto w = fixture.create();
         Screen s(w.get());
         QCOMPARE(s.edCode()->geometry(), edCode);
@@ -342,7 +367,8 @@ private Q_SLOTS:
         auto w = fixture.open();
         Screen s(w.get());
         ModalHelper boxes;
-        for (auto mods : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::AltModifier | Qt::ControlModifier)}) {
+        for (auto mods :
+             {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::AltModifier | Qt::ControlModifier)}) {
             QTest::keyClick(s.edCode(), Qt::Key_F4, mods);
             QVERIFY(w->isVisible());
         }
@@ -393,21 +419,39 @@ private Q_SLOTS:
 
     void cardReaderAtStart_data()
     {
-        QTest::addColumn<QString>("yktOk");    // YKT_OK under the machine-wide key
-        QTest::addColumn<QString>("device");   // "pty", or a path
-        QTest::addColumn<QString>("lib");      // further values under the Lib key
+        QTest::addColumn<QString>("yktOk");  // YKT_OK under the machine-wide key
+        QTest::addColumn<QString>("device"); // "pty", or a path
+        QTest::addColumn<QString>("lib");    // further values under the Lib key
         QTest::addColumn<bool>("ready");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("pollMs");       // -1: the poll timer is off
+        QTest::addColumn<int>("pollMs"); // -1: the poll timer is off
         QTest::addColumn<bool>("failureMessage");
         const QString ok = QStringLiteral("签到【按[F1]或[F12]读卡】");
         const QString failed = QStringLiteral("签到【一卡通初始化失败！】");
-        QTest::newRow("opened, polling every 800 ms") << "1" << "pty" << "YKT_AUTO=1\nYKT_STEPSEC=800\n" << true << ok << 800 << false;
-        QTest::newRow("opened, no polling") << "1" << "pty" << "YKT_AUTO=0\nYKT_STEPSEC=800\n" << true << ok << -1 << false;
-        QTest::newRow("opened, empty interval never polls") << "1" << "pty" << "YKT_AUTO=1\nYKT_STEPSEC=\n" << true << ok << -1 << false;
-        QTest::newRow("device missing") << "1" << "/dev/no-such-reader" << "YKT_AUTO=1\nYKT_STEPSEC=800\n" << false << failed << -1 << true;
-        QTest::newRow("reader switched off") << "0" << "pty" << "YKT_AUTO=1\n" << false << "签到" << -1 << false;
-        QTest::newRow("YKT_OK missing") << "" << "pty" << "YKT_AUTO=1\n" << false << "签到" << -1 << false;
+        QTest::newRow("opened, polling every 800 ms") << "1"
+                                                      << "pty"
+                                                      << "YKT_AUTO=1\nYKT_STEPSEC=800\n"
+                                                      << true << ok << 800 << false;
+        QTest::newRow("opened, no polling") << "1"
+                                            << "pty"
+                                            << "YKT_AUTO=0\nYKT_STEPSEC=800\n"
+                                            << true << ok << -1 << false;
+        QTest::newRow("opened, empty interval never polls") << "1"
+                                                            << "pty"
+                                                            << "YKT_AUTO=1\nYKT_STEPSEC=\n"
+                                                            << true << ok << -1 << false;
+        QTest::newRow("device missing") << "1"
+                                        << "/dev/no-such-reader"
+                                        << "YKT_AUTO=1\nYKT_STEPSEC=800\n"
+                                        << false << failed << -1 << true;
+        QTest::newRow("reader switched off") << "0"
+                                             << "pty"
+                                             << "YKT_AUTO=1\n"
+                                             << false << "签到" << -1 << false;
+        QTest::newRow("YKT_OK missing") << ""
+                                        << "pty"
+                                        << "YKT_AUTO=1\n"
+                                        << false << "签到" << -1 << false;
     }
     void cardReaderAtStart()
     {
@@ -419,7 +463,8 @@ private Q_SLOTS:
         QFETCH(int, pollMs);
         QFETCH(bool, failureMessage);
         KvYktTesting::FakeCardReader reader;
-        QVERIFY(TerminalFixture::useCardReader(device == QLatin1String("pty") ? reader.devicePath() : device, yktOk, lib));
+        QVERIFY(
+            TerminalFixture::useCardReader(device == QLatin1String("pty") ? reader.devicePath() : device, yktOk, lib));
         auto &card = Platform::CardLibrary::instance();
         ModalHelper boxes;
         auto w = fixture.open();
@@ -447,7 +492,8 @@ private Q_SLOTS:
 
     void withoutTheCardLibraryTheReaderIsOff()
     {
-        TestEnv::instance().writeMachineSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nODBCNAME=ArvikODBC\nYKT_OK=1\n"));
+        TestEnv::instance().writeMachineSettings(QStringLiteral("Arvik"),
+                                                 QStringLiteral("[General]\nODBCNAME=ArvikODBC\nYKT_OK=1\n"));
         Platform::CardLibrary::instance().load(TestEnv::instance().root() + QStringLiteral("/no-such-library.so"));
         ModalHelper boxes;
         auto w = fixture.open();

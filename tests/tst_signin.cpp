@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 // A Wednesday noon, server time.
 const QDateTime Noon(QDate(2026, 12, 9), QTime(12, 0));
@@ -72,8 +74,8 @@ private Q_SLOTS:
         QCOMPARE(s->lbNotice1()->text(), QStringLiteral("证号"));
         QCOMPARE(s->verdictColour(), Red);
         QCOMPARE(s->memNotice()->toPlainText(), QStringLiteral("您输入的证号不存在！"));
-        QCOMPARE(newLogLines(), (QStringList{QStringLiteral(" "), QStringLiteral("2026-12-09 11:58"), QStringLiteral("证号：NOBODY"),
-                                             QStringLiteral(" *证号不存在")}));
+        QCOMPARE(newLogLines(), (QStringList{QStringLiteral(" "), QStringLiteral("2026-12-09 11:58"),
+                                             QStringLiteral("证号：NOBODY"), QStringLiteral(" *证号不存在")}));
         QCOMPARE(s->edCode()->text(), QStringLiteral("NOBODY"));
         QVERIFY(s->edCode()->hasSelectedText() && s->edCode()->selectedText() == s->edCode()->text());
         QCOMPARE(s->edPass()->text(), QStringLiteral("pw"));
@@ -89,7 +91,8 @@ private Q_SLOTS:
         QTest::newRow("backslash") << "A\\B";
         QTest::newRow("chinese") << "读者一号";
         QTest::newRow("1000 characters") << QString(1000, QLatin1Char('9'));
-        QTest::newRow("control characters inside") << QStringLiteral("A\x01\x02" "B");
+        QTest::newRow("control characters inside") << QStringLiteral("A\x01\x02"
+                                                                     "B");
         QTest::newRow("semicolon and comment") << "A'; drop table lib_people; --";
     }
     void awkwardCodesAreJustCodes()
@@ -124,13 +127,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("plain, same") << false << "Secret" << "Secret" << true;
-        QTest::newRow("plain, blanks trimmed on both sides") << false << " Secret " << "  Secret\t" << true;
-        QTest::newRow("plain, letter case differs") << false << "Secret" << "secret" << false;
-        QTest::newRow("digest, right") << true << "JehoXwxclEDQ" << "abc" << true;
-        QTest::newRow("digest, plain text stored") << true << "abc" << "abc" << false;
-        QTest::newRow("digest, letter case") << true << "JehoXwxclEDQ" << "ABC" << false;
-        QTest::newRow("empty password matches an empty store") << false << "" << "" << true;
+        QTest::newRow("plain, same") << false << "Secret"
+                                     << "Secret" << true;
+        QTest::newRow("plain, blanks trimmed on both sides") << false << " Secret "
+                                                             << "  Secret\t" << true;
+        QTest::newRow("plain, letter case differs") << false << "Secret"
+                                                    << "secret" << false;
+        QTest::newRow("digest, right") << true << "JehoXwxclEDQ"
+                                       << "abc" << true;
+        QTest::newRow("digest, plain text stored") << true << "abc"
+                                                   << "abc" << false;
+        QTest::newRow("digest, letter case") << true << "JehoXwxclEDQ"
+                                             << "ABC" << false;
+        QTest::newRow("empty password matches an empty store") << false << ""
+                                                               << "" << true;
     }
     void password()
     {
@@ -150,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(s->lbNotice()->text(), QStringLiteral("密码"));
         QCOMPARE(s->lbNotice1()->text(), QStringLiteral("错误"));
         QCOMPARE(s->verdictColour(), Red);
-        QCOMPARE(s->memNotice()->toPlainText(), QStringLiteral("您输入的密码不正确，注意密码的大小写，初始密码中的字符为大写！"));
+        QCOMPARE(s->memNotice()->toPlainText(),
+                 QStringLiteral("您输入的密码不正确，注意密码的大小写，初始密码中的字符为大写！"));
         QCOMPARE(newLogLines().value(3), QStringLiteral(" *密码不正确"));
         QCOMPARE(s->edCode()->text(), QStringLiteral("R1"));
         QCOMPARE(s->edPass()->text(), typed);
@@ -177,7 +188,7 @@ private Q_SLOTS:
         QTest::newRow("2001 ms is hand typing") << 2001 << false;
         QTest::newRow("clock went back 2000 ms") << -2000 << true;
         QTest::newRow("clock went back 2001 ms") << -2001 << false;
-        QTest::newRow("never stamped") << 1000 * 3600 * 24 * 365 << false;
+        QTest::newRow("never stamped") << std::numeric_limits<int>::min() << false; // keeps the start value
     }
     void keyingTimeInReaderDeviceMode()
     {
@@ -186,7 +197,8 @@ private Q_SLOTS:
         TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nZHIWEN=Yes\n"));
         TerminalFixture::addReader(QStringLiteral("R1"));
         start();
-        w->KeyInStart = Platform::LocalNow().addMSecs(-elapsed);
+        if (elapsed != std::numeric_limits<int>::min())
+            w->KeyInStart = Platform::LocalNow().addMSecs(-elapsed);
         s->edCode()->setText(QStringLiteral("R1"));
         s->edPass()->setText(QStringLiteral("kept"));
         s->btSelect()->click();
@@ -205,13 +217,15 @@ private Q_SLOTS:
 
     void readerAtAComputerIsSentToSignOutThere()
     {
-        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"), QStringLiteral("挂失"), 0, QStringLiteral("2"));
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"),
+                                   QStringLiteral("挂失"), 0, QStringLiteral("2"));
         TestEnv::instance().sql("update lib_people set pe_termno = '07   '");
         start();
         s->memNotice()->setPlainText(QStringLiteral("previous"));
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         QCOMPARE(boxes->boxes().size(), 1);
-        QCOMPARE(boxes->boxes().at(0).text, QStringLiteral("你正在使用[07]号机，请在你使用的机器或在管理员监控系统的机器上签退！"));
+        QCOMPARE(boxes->boxes().at(0).text,
+                 QStringLiteral("你正在使用[07]号机，请在你使用的机器或在管理员监控系统的机器上签退！"));
         QCOMPARE(boxes->boxes().at(0).icon, QMessageBox::Critical);
         QCOMPARE(s->lbNotice()->text(), QString());
         QCOMPARE(s->memNotice()->toPlainText(), QStringLiteral("previous"));
@@ -223,7 +237,8 @@ private Q_SLOTS:
     void waitingReaderIsNotCheckedFurther()
     {
         // A waiting sign-in comes before the status check: a lost card does not refuse it here.
-        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"), QStringLiteral("挂失"), 9, QStringLiteral("1"));
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"),
+                                   QStringLiteral("挂失"), 9, QStringLiteral("1"));
         start();
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         QVERIFY(boxes->boxes().isEmpty());
@@ -262,6 +277,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusedWith");
         QTest::newRow("0.01 owed") << "0" << 0.01 << "0.01";
         QTest::newRow("1234.5 owed") << "0" << 1234.5 << "1234.50";
+        QTest::newRow("eight significant digits") << "0" << 1234567.891 << "1234567.90";
         QTest::newRow("nothing owed") << "0" << 0.0 << "";
         QTest::newRow("credit") << "0" << -5.0 << "";
         QTest::newRow("debt allowed") << "1" << 50.0 << "";
@@ -273,7 +289,8 @@ private Q_SLOTS:
         QFETCH(double, owed);
         QFETCH(QString, refusedWith);
         TestEnv::instance().sql("update lib_canshub set cs_finecont_e = ?", {fineCont});
-        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"), QStringLiteral("正常"), owed);
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"),
+                                   QStringLiteral("正常"), owed);
         start();
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         if (refusedWith.isEmpty())
@@ -286,22 +303,27 @@ private Q_SLOTS:
     void timeWindow_data()
     {
         QTest::addColumn<QDateTime>("server");
-        QTest::addColumn<QString>("week");  // dz_in_week_1..7
+        QTest::addColumn<QString>("week");     // dz_in_week_1..7
         QTest::addColumn<QString>("sentence"); // empty: passes
         const QString weekdays = QStringLiteral("您只能在[周一,二,三,四,五,]的时间段[08:00-20:00]签到！");
         const QDate wednesday(2026, 12, 9), saturday(2026, 12, 12), sunday(2026, 12, 13);
-        QTest::newRow("08:00 passes") << QDateTime(wednesday, QTime(8, 0)) << "1111100" << "";
-        QTest::newRow("20:00 passes") << QDateTime(wednesday, QTime(20, 0, 59)) << "1111100" << "";
+        QTest::newRow("08:00 passes") << QDateTime(wednesday, QTime(8, 0)) << "1111100"
+                                      << "";
+        QTest::newRow("20:00 passes") << QDateTime(wednesday, QTime(20, 0, 59)) << "1111100"
+                                      << "";
         QTest::newRow("07:59 refused") << QDateTime(wednesday, QTime(7, 59, 59)) << "1111100" << weekdays;
         QTest::newRow("20:01 refused") << QDateTime(wednesday, QTime(20, 1)) << "1111100" << weekdays;
         QTest::newRow("Saturday refused") << QDateTime(saturday, QTime(12, 0)) << "1111100" << weekdays;
-        QTest::newRow("Sunday decided by day 7") << QDateTime(sunday, QTime(12, 0)) << "0000001" << "";
+        QTest::newRow("Sunday decided by day 7") << QDateTime(sunday, QTime(12, 0)) << "0000001"
+                                                 << "";
         QTest::newRow("Monday only, list ends in a comma") << QDateTime(wednesday, QTime(12, 0)) << "1000000"
-                                                            << "您只能在[周一,]的时间段[08:00-20:00]签到！";
+                                                           << "您只能在[周一,]的时间段[08:00-20:00]签到！";
         QTest::newRow("Monday and Sunday") << QDateTime(wednesday, QTime(12, 0)) << "1000001"
                                            << "您只能在[周一,日]的时间段[08:00-20:00]签到！";
-        QTest::newRow("no day at all") << QDateTime(wednesday, QTime(12, 0)) << "0000000" << "您不允许在任何时间签到";
-        QTest::newRow("2 is not allowed") << QDateTime(wednesday, QTime(12, 0)) << "2222222" << "您不允许在任何时间签到";
+        QTest::newRow("no day at all") << QDateTime(wednesday, QTime(12, 0)) << "0000000"
+                                       << "您不允许在任何时间签到";
+        QTest::newRow("2 is not allowed") << QDateTime(wednesday, QTime(12, 0)) << "2222222"
+                                          << "您不允许在任何时间签到";
     }
     void timeWindow()
     {
@@ -312,7 +334,8 @@ private Q_SLOTS:
         QStringList sets;
         for (int n = 1; n <= 7; ++n)
             sets << QStringLiteral("dz_in_week_%1 = %2").arg(n).arg(week.at(n - 1));
-        env.sql(QStringLiteral("update lib_duzhe set dz_day_times = -1, ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where dz_id = 'DAY'"));
+        env.sql(QStringLiteral("update lib_duzhe set dz_day_times = -1, ") + sets.join(QStringLiteral(", ")) +
+                QStringLiteral(" where dz_id = 'DAY'"));
         TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("DAY"));
         Platform::SetServerClockForTest(server);
         start();
@@ -348,7 +371,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("allowance");
         QTest::addColumn<QStringList>("uses"); // "start|minutes"
         QTest::addColumn<bool>("passes");
-        QTest::newRow("57 of 60 used leaves 3") << 60 << QStringList{"2026-12-09 09:00:00|50", "2026-12-09 11:00:00|7"} << true;
+        QTest::newRow("57 of 60 used leaves 3")
+            << 60 << QStringList{"2026-12-09 09:00:00|50", "2026-12-09 11:00:00|7"} << true;
         QTest::newRow("58 of 60 used leaves 2") << 60 << QStringList{"2026-12-09 09:00:00|58"} << false;
         QTest::newRow("70 of 60 clamps to 0") << 60 << QStringList{"2026-12-09 09:00:00|70"} << false;
         QTest::newRow("allowance 0") << 0 << QStringList{} << false;
@@ -370,7 +394,8 @@ private Q_SLOTS:
         for (const QString &u : uses) {
             const QStringList f = u.split(QLatin1Char('|'));
             env.sql("insert into lib_xiaofei (xf_id, xf_bdate, xf_times) values (?, ?, ?)",
-                    {f.value(2, QStringLiteral("R1")), f.at(0), f.at(1).isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(f.at(1).toInt())});
+                    {f.value(2, QStringLiteral("R1")), f.at(0),
+                     f.at(1).isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(f.at(1).toInt())});
         }
         TerminalFixture::addReader(QStringLiteral("R1"));
         start();
@@ -414,13 +439,15 @@ private Q_SLOTS:
         if (passes)
             verifyPassed();
         else
-            verifyRefused(QStringLiteral("您在读者黑名单中已登记%1次，不能使用！").arg(entries), QStringLiteral(" *黑名单中人，不能使用"));
+            verifyRefused(QStringLiteral("您在读者黑名单中已登记%1次，不能使用！").arg(entries),
+                          QStringLiteral(" *黑名单中人，不能使用"));
     }
 
     void noParameterRowMeansNoBlacklistLimitButNoRefusalWithoutEntries()
     {
         TestEnv::instance().sql("delete from lib_canshub");
-        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"), QStringLiteral("正常"), 20);
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"),
+                                   QStringLiteral("正常"), 20);
         start();
         QCOMPARE(JSPara.HeiMingDan, 0);
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
@@ -496,7 +523,7 @@ private Q_SLOTS:
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "Editpe_name")->text(), QStringLiteral("读者R2"));
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit2")->text(), QStringLiteral("女"));
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit5")->text(), QStringLiteral("全天"));
-        QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "Editpe_leftamt")->text(), QStringLiteral("-12.5"));
+        QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "Editpe_leftamt")->text(), QStringLiteral("-12.50"));
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit6")->text(), QStringLiteral("2024-09-01"));
         // The count of the first reader was not restarted: the panel hides one second after it began.
         QTRY_VERIFY_WITH_TIMEOUT(!s->grpPeople()->isVisible(), 700);

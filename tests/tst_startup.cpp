@@ -1,8 +1,8 @@
 // Program start-up: the connection parameters from the machine-wide settings, the splash,
 // the open of the database and the choice of the main window.
 
-#include "fixture/ModalHelper.h"
 #include "db/SqlQuery.h"
+#include "fixture/ModalHelper.h"
 #include "fixture/TestEnv.h"
 #include "startup/MainBlock.h"
 #include "startup/dmLibData.h"
@@ -112,15 +112,21 @@ private Q_SLOTS:
     void theSettingsKeyReplacesTheParameters_data()
     {
         QTest::addColumn<QString>("odbc");
-        QTest::addColumn<QString>("user");      // stored around the token
+        QTest::addColumn<QString>("user"); // stored around the token
         QTest::addColumn<QString>("password");
         QTest::addColumn<QStringList>("params");
-        QTest::newRow("plain") << "ArvikODBC" << "arvik" << "secret"
+        QTest::newRow("plain") << "ArvikODBC"
+                               << "arvik"
+                               << "secret"
                                << QStringList{QStringLiteral("USER NAME=arvik"), QStringLiteral("PASSWORD=secret")};
-        QTest::newRow("blanks around the stored values") << "  ArvikODBC  " << "sa" << ""
-                                                         << QStringList{QStringLiteral("USER NAME=sa"), QStringLiteral("PASSWORD=")};
-        QTest::newRow("deciphered text keeps its blanks") << "ArvikODBC" << " x " << "p w"
-                                                          << QStringList{QStringLiteral("USER NAME= x "), QStringLiteral("PASSWORD=p w")};
+        QTest::newRow("blanks around the stored values")
+            << "  ArvikODBC  "
+            << "sa"
+            << "" << QStringList{QStringLiteral("USER NAME=sa"), QStringLiteral("PASSWORD=")};
+        QTest::newRow("deciphered text keeps its blanks")
+            << "ArvikODBC"
+            << " x "
+            << "p w" << QStringList{QStringLiteral("USER NAME= x "), QStringLiteral("PASSWORD=p w")};
     }
     void theSettingsKeyReplacesTheParameters()
     {
@@ -151,7 +157,8 @@ private Q_SLOTS:
     void unreadableCipherTextGivesEmptyParameter()
     {
         auto &env = TestEnv::instance();
-        env.writeMachineSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nODBCNAME=ArvikODBC\nUSERNAME=garbage\nPASSWORD=%%%%\n"));
+        env.writeMachineSettings(QStringLiteral("Arvik"),
+                                 QStringLiteral("[General]\nODBCNAME=ArvikODBC\nUSERNAME=garbage\nPASSWORD=%%%%\n"));
         QVERIFY(env.connect());
         QCOMPARE(LibDM->params(), (QStringList{QStringLiteral("USER NAME="), QStringLiteral("PASSWORD=")}));
     }
@@ -163,7 +170,8 @@ private Q_SLOTS:
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("XDG_CONFIG_DIRS"), env.machineDir());
         tool.setProcessEnvironment(e);
-        tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/arvik-config"), {QStringLiteral("set-fallback-password")});
+        tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/arvik-config"),
+                   {QStringLiteral("set-fallback-password")});
         QVERIFY(tool.waitForStarted());
         tool.write("  N3w-Fallback \n");
         tool.closeWriteChannel();
@@ -177,8 +185,8 @@ private Q_SLOTS:
 
     void aValueOfAnotherTypeLeadsToTheDialogWithoutSplash()
     {
-        TestEnv::instance().writeMachineSettings(QStringLiteral("Arvik"),
-                                                 QStringLiteral("[General]\nODBCNAME=ArvikODBC\nUSERNAME=@ByteArray(abc)\n"));
+        TestEnv::instance().writeMachineSettings(
+            QStringLiteral("Arvik"), QStringLiteral("[General]\nODBCNAME=ArvikODBC\nUSERNAME=@ByteArray(abc)\n"));
         ModalHelper boxes;
         mainWindow = CreateMainWindow();
         QVERIFY(qobject_cast<TDbPara *>(mainWindow.data()));

@@ -38,7 +38,8 @@ private Q_SLOTS:
             QSqlQuery q(db);
             const QString sql = sqlite.render(QString::fromUtf8(s->text));
             QVERIFY2(!sql.contains(QLatin1Char('{')), qPrintable(sql));
-            QVERIFY2(q.prepare(sql), qPrintable(QStringLiteral("%1: %2\n%3").arg(QLatin1String(s->name), q.lastError().text(), sql)));
+            QVERIFY2(q.prepare(sql),
+                     qPrintable(QStringLiteral("%1: %2\n%3").arg(QLatin1String(s->name), q.lastError().text(), sql)));
         }
         db.close();
     }
@@ -64,7 +65,8 @@ private Q_SLOTS:
             files << file;
         }
         QProcess p;
-        p.start(sqlfluff, QStringList{QStringLiteral("parse"), QStringLiteral("--dialect"), QStringLiteral("tsql"), dir.path()});
+        p.start(sqlfluff,
+                QStringList{QStringLiteral("parse"), QStringLiteral("--dialect"), QStringLiteral("tsql"), dir.path()});
         QVERIFY(p.waitForFinished(300000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         QVERIFY2(!out.contains(QLatin1String("unparsable"), Qt::CaseInsensitive), qPrintable(out));

@@ -24,7 +24,10 @@ class TestUserSettings : public QObject
 {
     Q_OBJECT
     PageCatcher catcher;
-    static Platform::RegistryKey key() { return Platform::RegistryKey(Platform::Hive::CurrentUser, QStringLiteral("Arvik")); }
+    static Platform::RegistryKey key()
+    {
+        return Platform::RegistryKey(Platform::Hive::CurrentUser, QStringLiteral("Arvik"));
+    }
 
 private Q_SLOTS:
     void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open"); }
@@ -47,12 +50,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("read");
-        QTest::newRow("plain") << "Yes" << "Yes";
-        QTest::newRow("blanks kept in the store, trimmed on read") << "  Yes " << "Yes";
-        QTest::newRow("control characters") << "\t15\r\n" << "15";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("chinese") << " 是 " << "是";
-        QTest::newRow("comma and equals") << "a,b=c" << "a,b=c";
+        QTest::newRow("plain") << "Yes"
+                               << "Yes";
+        QTest::newRow("blanks kept in the store, trimmed on read") << "  Yes "
+                                                                   << "Yes";
+        QTest::newRow("control characters") << "\t15\r\n"
+                                            << "15";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("chinese") << " 是 "
+                                 << "是";
+        QTest::newRow("comma and equals") << "a,b=c"
+                                          << "a,b=c";
     }
     void writeStoresExactlyAndReadTrims()
     {
@@ -81,7 +90,8 @@ private Q_SLOTS:
 
     void aValueOfAnotherTypeRaises()
     {
-        TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nZHIWEN=@ByteArray(Yes)\n"));
+        TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"),
+                                              QStringLiteral("[General]\nZHIWEN=@ByteArray(Yes)\n"));
         QVERIFY_THROWS_EXCEPTION(Platform::RegistryError, ReadUserSetting(QStringLiteral("ZHIWEN")));
     }
 
@@ -91,7 +101,8 @@ private Q_SLOTS:
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QVERIFY_THROWS_EXCEPTION(Platform::RegistryError, WriteUserSetting(QStringLiteral("ZHIWEN"), QStringLiteral("No")));
+        QVERIFY_THROWS_EXCEPTION(Platform::RegistryError,
+                                 WriteUserSetting(QStringLiteral("ZHIWEN"), QStringLiteral("No")));
         QFile::remove(folder);
     }
 
@@ -113,7 +124,8 @@ private Q_SLOTS:
         QTest::newRow("Alt+Ctrl+F1") << int(Qt::Key_F1) << int(Qt::ControlModifier | Qt::AltModifier) << false;
         QTest::newRow("Shift+F1") << int(Qt::Key_F1) << int(Qt::ShiftModifier) << false;
         QTest::newRow("Ctrl+F2") << int(Qt::Key_F2) << int(Qt::ControlModifier) << false;
-        QTest::newRow("Ctrl (keypad flag) +F1") << int(Qt::Key_F1) << int(Qt::ControlModifier | Qt::KeypadModifier) << true;
+        QTest::newRow("Ctrl (keypad flag) +F1")
+            << int(Qt::Key_F1) << int(Qt::ControlModifier | Qt::KeypadModifier) << true;
     }
     void helpPageOpensOnlyOnCtrlF1()
     {
@@ -139,7 +151,8 @@ private Q_SLOTS:
         QVERIFY(ShowHelpPage(Qt::Key_F1, Qt::ControlModifier, name));
         QDir::setCurrent(old);
         QCOMPARE(catcher.opened.size(), 1);
-        QCOMPARE(catcher.opened.at(0), QUrl::fromLocalFile(TestEnv::instance().root() + QStringLiteral("/ArvikHelp/ch_6_3.htm")));
+        QCOMPARE(catcher.opened.at(0),
+                 QUrl::fromLocalFile(TestEnv::instance().root() + QStringLiteral("/ArvikHelp/ch_6_3.htm")));
     }
 };
 

@@ -75,7 +75,8 @@ int CardPort::open()
         if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
             return;
         m_lost = true;
-        QMetaObject::invokeMethod(raw, [this] { releaseLostPort(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            raw, [this] { releaseLostPort(); }, Qt::QueuedConnection);
     });
 
     m_port = std::move(port);

@@ -15,7 +15,8 @@ namespace KvYkt {
 
 namespace {
 
-constexpr int DefaultStepMs = 500;
+// What the terminal assumes while nothing is stored.
+constexpr int DefaultStepMs = 1500;
 constexpr int MaxStepMs = 3'600'000;
 
 int numberOr(const QString &text, int fallback)
@@ -48,7 +49,7 @@ ParaForm::ParaForm(QWidget *owner) : QDialog(owner)
 
     m_stepMs = new QSpinBox(this);
     m_stepMs->setObjectName(QStringLiteral("stepSpin"));
-    m_stepMs->setRange(1, MaxStepMs);
+    m_stepMs->setRange(0, MaxStepMs); // 0: the terminal never polls
     m_stepMs->setSuffix(tr(" ms"));
     m_stepMs->setValue(DefaultStepMs);
 
@@ -79,7 +80,9 @@ void ParaForm::setValues(const StoredSettings &settings)
     const int rateIndex = m_rate->findData(numberOr(settings.rate, 0));
     m_rate->setCurrentIndex(rateIndex >= 0 ? rateIndex : 0);
     m_auto->setChecked(settings.autoPoll.trimmed() == QLatin1String("1"));
-    m_stepMs->setValue(numberOr(settings.stepMs, DefaultStepMs));
+    // A stored empty interval means 0, as the terminal reads it; only a missing key means the default.
+    m_stepMs->setValue(settings.keyExists ? numberOr(QStringLiteral("0") + settings.stepMs.trimmed(), 0)
+                                          : DefaultStepMs);
     m_device->setText(settings.device.trimmed());
 }
 

@@ -11,8 +11,8 @@ namespace {
 
 std::unique_ptr<QSettings> machineStore()
 {
-    auto s = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::SystemScope,
-                                         QStringLiteral("KelvaroSoft"), QStringLiteral("Lib"));
+    auto s = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("KelvaroSoft"),
+                                         QStringLiteral("Lib"));
     // Only this key counts; values of other applications of the maker must not leak in.
     s->setFallbacksEnabled(false);
     return s;

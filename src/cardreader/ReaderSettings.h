@@ -10,11 +10,11 @@
 namespace KvYkt {
 
 namespace Key {
-inline constexpr char Port[] = "YKT_PORT";       // port number N -> /dev/ttyS<N-1>
-inline constexpr char Rate[] = "YKT_RATE";       // rate setting, see baudRates()
-inline constexpr char Auto[] = "YKT_AUTO";       // "1": the terminal polls on a timer
-inline constexpr char StepMs[] = "YKT_STEPSEC";  // the terminal's poll interval in ms
-inline constexpr char Device[] = "YKT_DEVICE";   // device path; overrides the port number
+inline constexpr char Port[] = "YKT_PORT";      // port number N -> /dev/ttyS<N-1>
+inline constexpr char Rate[] = "YKT_RATE";      // rate setting, see baudRates()
+inline constexpr char Auto[] = "YKT_AUTO";      // "1": the terminal polls on a timer
+inline constexpr char StepMs[] = "YKT_STEPSEC"; // the terminal's poll interval in ms
+inline constexpr char Device[] = "YKT_DEVICE";  // device path; overrides the port number
 } // namespace Key
 
 // The stored values, trimmed, as found.

@@ -28,14 +28,14 @@ extern "C" {
 
 /* Results of kvInitCom. */
 #define KVYKT_OK 0
-#define KVYKT_DEVICE_MISSING 1  /* the device file does not exist */
-#define KVYKT_DEVICE_BUSY 2     /* in use by another program, or access denied */
-#define KVYKT_BAD_SETTINGS 3    /* YKT_PORT / YKT_RATE is not a number or out of range */
-#define KVYKT_DEVICE_FAILED 4   /* the device refused to open or to take the line settings */
+#define KVYKT_DEVICE_MISSING 1 /* the device file does not exist */
+#define KVYKT_DEVICE_BUSY 2    /* in use by another program, or access denied */
+#define KVYKT_BAD_SETTINGS 3   /* YKT_PORT / YKT_RATE is not a number or out of range */
+#define KVYKT_DEVICE_FAILED 4  /* the device refused to open or to take the line settings */
 
 /* Results of kvReadCardNo / kvReadCardBeep. */
-#define KVYKT_CARD 0            /* a number is in the buffer */
-#define KVYKT_NO_CARD 1         /* no number (also: port not open, device gone) */
+#define KVYKT_CARD 0             /* a number is in the buffer */
+#define KVYKT_NO_CARD 1          /* no number (also: port not open, device gone) */
 #define KVYKT_BUFFER_TOO_SMALL 2 /* buffer null or too small; the number stays for the next read */
 
 /* 0: the card interface is installed. */

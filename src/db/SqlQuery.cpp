@@ -10,7 +10,8 @@ qint64 g_sent = 0;
 
 QString nullMessage(const char *column)
 {
-    return QStringLiteral("Could not convert variant of type (Null) into type for field '%1'").arg(QLatin1String(column));
+    return QStringLiteral("Could not convert variant of type (Null) into type for field '%1'")
+        .arg(QLatin1String(column));
 }
 } // namespace
 
@@ -65,10 +66,14 @@ void SqlQuery::open(const Statement &statement, const QVariantList &values)
 {
     run(statement, values);
     m_open = true;
-    m_record = m_query.record();
     m_hasRow = m_query.next();
     if (!m_hasRow && m_query.lastError().isValid())
         throw DbError(m_query.lastError().text());
+    // Only the first row is ever used: keep it and let the connection go, so that the next
+    // statement may run while this row is still being read (SQL Server serves one result at
+    // a time on a connection).
+    m_record = m_hasRow ? m_query.record() : QSqlRecord();
+    m_query.finish();
 }
 
 void SqlQuery::exec(const Statement &statement, const QVariantList &values)
@@ -92,7 +97,7 @@ QVariant SqlQuery::value(const char *column) const
     const int i = m_record.indexOf(QLatin1String(column));
     if (i < 0)
         throw DbError(QStringLiteral("Field '%1' not found").arg(QLatin1String(column)));
-    return m_query.value(i);
+    return m_record.value(i);
 }
 
 bool SqlQuery::isNull(const char *column) const

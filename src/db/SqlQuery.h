@@ -1,6 +1,7 @@
 #pragma once
 // The one thin helper over QSqlQuery: every query forward-only, every value bound, every
-// failure a DbError.
+// failure a DbError. A query keeps its first row, which is all the system ever reads, and
+// releases its result at once.
 
 #include "db/Dialect.h"
 #include "db/Statements.h"
@@ -30,13 +31,15 @@ public:
     SqlQuery(const SqlQuery &) = delete;
     SqlQuery &operator=(const SqlQuery &) = delete;
 
-    // Runs a statement that returns rows and stands on its first row.
+    // Runs a statement that returns rows and keeps its first row.
     void open(const Statement &statement, const QVariantList &values = {});
     // Runs a statement that returns no rows.
     void exec(const Statement &statement, const QVariantList &values = {});
     void close();
 
     bool isOpen() const { return m_open; }
+    // Whether a result is still pending on the connection (never, once open() returned).
+    bool holdsResult() const { return m_query.isActive(); }
     // True when the statement returned no row.
     bool eof() const { return !m_hasRow; }
 
@@ -63,7 +66,7 @@ private:
 
     QSqlDatabase m_db;
     QSqlQuery m_query;
-    QSqlRecord m_record; // the columns of the open result, looked up by name
+    QSqlRecord m_record; // the first row of the result, its columns looked up by name
     QString m_sql;
     bool m_open = false;
     bool m_hasRow = false;

@@ -175,9 +175,27 @@ void CardLibrary::showParaForm(QWidget *owner)
 
 } // namespace Platform
 
-int kvYktExist() { return Platform::CardLibrary::instance().yktExist(); }
-int kvInitCom() { return Platform::CardLibrary::instance().initCom(); }
-int kvReadCardNo(QString &cardNo) { return Platform::CardLibrary::instance().readCardNo(cardNo); }
-int kvReadCardBeep(QString &cardNo) { return Platform::CardLibrary::instance().readCardBeep(cardNo); }
-int kvCloseCom() { return Platform::CardLibrary::instance().closeCom(); }
-void kvShowParaForm(QWidget *owner) { Platform::CardLibrary::instance().showParaForm(owner); }
+int kvYktExist()
+{
+    return Platform::CardLibrary::instance().yktExist();
+}
+int kvInitCom()
+{
+    return Platform::CardLibrary::instance().initCom();
+}
+int kvReadCardNo(QString &cardNo)
+{
+    return Platform::CardLibrary::instance().readCardNo(cardNo);
+}
+int kvReadCardBeep(QString &cardNo)
+{
+    return Platform::CardLibrary::instance().readCardBeep(cardNo);
+}
+int kvCloseCom()
+{
+    return Platform::CardLibrary::instance().closeCom();
+}
+void kvShowParaForm(QWidget *owner)
+{
+    Platform::CardLibrary::instance().showParaForm(owner);
+}

@@ -35,14 +35,19 @@ QByteArray loadOrCreateKey()
     QByteArray key;
     if (loadKey(key))
         return key;
+    const QString file = CipherKeyFile();
+    // A key that exists but cannot be read is never replaced: that would make every stored
+    // value unreadable for good.
+    if (QFileInfo::exists(file))
+        throw std::runtime_error("the cipher key cannot be read: " + file.toStdString());
     key.resize(crypto_secretbox_KEYBYTES);
     crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(key.data()));
-    const QString file = CipherKeyFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         throw std::runtime_error("the cipher key cannot be created: " + file.toStdString());
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Owner and group may read it (the kiosk's account is given the group), nobody else.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     out.write(key);
     if (!out.commit())
         throw std::runtime_error("the cipher key cannot be written: " + file.toStdString());
@@ -68,8 +73,9 @@ QString Encipher(const QString &plain)
     QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(message.constData()),
-                          size_t(message.size()), nonce, reinterpret_cast<const unsigned char *>(key.constData()));
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()), nonce,
+                          reinterpret_cast<const unsigned char *>(key.constData()));
     sodium_memzero(key.data(), size_t(key.size()));
     return QString::fromLatin1(box.toBase64());
 }

@@ -7,8 +7,9 @@
 
 namespace Platform {
 
-// Enciphers a text into printable base64 without blanks. Creates the key on first use;
-// raises std::runtime_error when no key can be created.
+// Enciphers a text into printable base64 without blanks. Creates the key on first use
+// (readable by owner and group only); raises std::runtime_error when no key can be created,
+// or when a key exists that cannot be read (it is never replaced).
 QString Encipher(const QString &plain);
 // Deciphers a token made by Encipher. Anything that is not a valid token under this
 // machine's key (empty text, garbage, a token of another key) gives the empty text.

@@ -15,8 +15,7 @@ int charBytes(QStringView ch)
 }
 
 // Splits the text into whole characters (surrogate pairs kept together).
-template <typename F>
-void forEachChar(QStringView text, F f)
+template <typename F> void forEachChar(QStringView text, F f)
 {
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;

@@ -18,7 +18,8 @@ QString trimBlanks(QStringView s)
 }
 } // namespace
 
-QString ReadProfileString(const QString &fileName, const QString &section, const QString &key, const QString &defaultValue)
+QString ReadProfileString(const QString &fileName, const QString &section, const QString &key,
+                          const QString &defaultValue)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
@@ -43,8 +44,8 @@ QString ReadProfileString(const QString &fileName, const QString &section, const
         if (trimBlanks(QStringView(t).left(eq)).compare(key, Qt::CaseInsensitive) != 0)
             continue;
         QString value = trimBlanks(QStringView(t).mid(eq + 1));
-        if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
-            && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+            value.back() == value.front())
             value = value.mid(1, value.size() - 2);
         return value;
     }

@@ -15,7 +15,8 @@ void ShowDefaultError(const QString &text)
 
 void InstallFontSubstitutes()
 {
-    const QStringList song{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei")};
+    const QStringList song{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN"),
+                           QStringLiteral("WenQuanYi Micro Hei")};
     QFont::insertSubstitutions(QStringLiteral("SimSun"), song);
     QFont::insertSubstitutions(QStringLiteral("宋体"), song);
     const QStringList hei{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
@@ -24,9 +25,11 @@ void InstallFontSubstitutes()
 }
 
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,
-                                       QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+                                       QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                                       QWidget *owner)
 {
-    QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    // Owned by a window, the box stays above it: the kiosk window itself is always on top.
+    QMessageBox box(icon, caption, text, buttons, owner ? owner->window() : QApplication::activeWindow());
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());

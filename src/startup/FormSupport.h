@@ -17,8 +17,7 @@ void ShowDefaultError(const QString &text);
 
 // Runs an event handler; a failure (database, settings store, anything else) ends the
 // handler there and is shown in the default error box. Nothing reaches the event loop.
-template <typename F>
-void Guarded(F &&handler)
+template <typename F> void Guarded(F &&handler)
 {
     try {
         handler();
@@ -32,10 +31,11 @@ void Guarded(F &&handler)
 // Maps the fonts the forms name (SimSun and its Chinese name) to fonts this machine has.
 void InstallFontSubstitutes();
 
-// A modal message box; returns the button pressed.
+// A modal message box over its owner (by default the active window); returns the button pressed.
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                       QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+                                       QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                       QWidget *owner = nullptr);
 
 // Gives a form the first look at every key press and release of its controls.
 class KeyPreview final : public QObject

@@ -5,7 +5,8 @@
 
 namespace GlobalSql {
 
-inline constexpr Statement ReaderByYktNo{"ReaderByYktNo", "select {top1}pe_id from lib_people \nwhere pe_yktno=?{limit1}"};
+inline constexpr Statement ReaderByYktNo{"ReaderByYktNo",
+                                         "select {top1}pe_id from lib_people \nwhere pe_yktno=?{limit1}"};
 inline constexpr Statement ReaderById{"ReaderById", "select {top1}pe_id from lib_people \nwhere pe_id=?{limit1}"};
 inline constexpr Statement ReaderByShenFenZheng{"ReaderByShenFenZheng",
                                                 "select {top1}pe_id from lib_people \nwhere pe_shenfenzheng=?{limit1}"};

@@ -33,6 +33,7 @@ int MainBlock(QApplication &app)
 {
     ShareMsg.clear();
     QApplication::setApplicationName(QStringLiteral("Arvik"));
+    QApplication::setApplicationDisplayName(ApplicationTitle());
     QApplication::setOrganizationName(QStringLiteral("KelvaroSoft"));
     app.setQuitOnLastWindowClosed(true);
     InstallFontSubstitutes();

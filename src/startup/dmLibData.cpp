@@ -62,8 +62,10 @@ void TLibDM::ArvikDBBeforeConnect()
     if (key.exists()) {
         m_aliasName = Platform::TrimControl(key.readString(QStringLiteral("ODBCNAME")));
         m_params.clear();
-        m_params << QStringLiteral("USER NAME=") + DeSecrectStr(Platform::TrimControl(key.readString(QStringLiteral("USERNAME"))));
-        m_params << QStringLiteral("PASSWORD=") + DeSecrectStr(Platform::TrimControl(key.readString(QStringLiteral("PASSWORD"))));
+        m_params << QStringLiteral("USER NAME=") +
+                        DeSecrectStr(Platform::TrimControl(key.readString(QStringLiteral("USERNAME"))));
+        m_params << QStringLiteral("PASSWORD=") +
+                        DeSecrectStr(Platform::TrimControl(key.readString(QStringLiteral("PASSWORD"))));
     }
     ShareMsg = WaitText;
     auto *flash = new TFlash();

@@ -71,13 +71,17 @@ void TDbPara::btOkClick()
 {
     const Platform::RegistryKey key(Platform::Hive::LocalMachine, ArvikKey);
     key.create();
+    // Enciphered before anything is written: a cipher failure leaves the stored values as they were.
+    const QString user = BeSecrectStr(Platform::TrimControl(ui->edUser->text()));
+    const QString password = BeSecrectStr(Platform::TrimControl(ui->edPass->text()));
     if (key.isWritable()) {
         key.writeString(QStringLiteral("ODBCNAME"), Platform::TrimControl(ui->edOdbc->text()));
-        key.writeString(QStringLiteral("USERNAME"), BeSecrectStr(Platform::TrimControl(ui->edUser->text())));
-        key.writeString(QStringLiteral("PASSWORD"), BeSecrectStr(Platform::TrimControl(ui->edPass->text())));
+        key.writeString(QStringLiteral("USERNAME"), user);
+        key.writeString(QStringLiteral("PASSWORD"), password);
     } else {
-        MessageBox(QStringLiteral("保存您配置的参数失败！在WinNT/2000/XP中只能Administrator用户才有权修改，请与系统管理员联系！"),
-                   QStringLiteral("提示信息"), QMessageBox::Critical);
+        MessageBox(QStringLiteral(
+                       "保存您配置的参数失败！在WinNT/2000/XP中只能Administrator用户才有权修改，请与系统管理员联系！"),
+                   QStringLiteral("提示信息"), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, this);
     }
     close();
 }

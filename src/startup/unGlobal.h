@@ -11,33 +11,33 @@ class QWidget;
 // The terminal's one settings record, filled when the terminal window starts.
 struct TJSParaType
 {
-    QString FineCont;          // exactly "0": readers who owe money may not sign in
-    int MaxCardBarLen = 0;     // longest reader code, in bytes
-    int CardCutRight = 0;      // nonzero keeps the head of a long code, 0 its tail
-    int HeiMingDan = 0;        // blacklist entries at which a reader is refused
-    int BroadcastPort = 0;     // UDP port of the room's client computers
-    int CardYktAll = 0;        // reader-id lookup mode, 0 (none) to 10
-    int YkLen = 0;             // length of a raw campus-card number
-    int YkLenB = 0;            // characters dropped from its start
-    int YkLenE = 0;            // characters dropped from its end
-    int YkCardSign = 0;        // 1: the campus card's own status counts
-    int YkYktNoSign = 0;       // 1: card numbers map to reader ids through pe_yktno
-    QString YktOk;             // "1": this terminal has a campus-card reader
-    QString YktAuto;           // "1": poll the reader on a timer
-    int YktStepSec = 0;        // polling interval in milliseconds
+    QString FineCont;      // exactly "0": readers who owe money may not sign in
+    int MaxCardBarLen = 0; // longest reader code, in bytes
+    int CardCutRight = 0;  // nonzero keeps the head of a long code, 0 its tail
+    int HeiMingDan = 0;    // blacklist entries at which a reader is refused
+    int BroadcastPort = 0; // UDP port of the room's client computers
+    int CardYktAll = 0;    // reader-id lookup mode, 0 (none) to 10
+    int YkLen = 0;         // length of a raw campus-card number
+    int YkLenB = 0;        // characters dropped from its start
+    int YkLenE = 0;        // characters dropped from its end
+    int YkCardSign = 0;    // 1: the campus card's own status counts
+    int YkYktNoSign = 0;   // 1: card numbers map to reader ids through pe_yktno
+    QString YktOk;         // "1": this terminal has a campus-card reader
+    QString YktAuto;       // "1": poll the reader on a timer
+    int YktStepSec = 0;    // polling interval in milliseconds
 };
 
 extern TJSParaType JSPara;
 
-extern QString ShareMsg;        // start-up status, then "OK"; "VIEW" for the notice window
-extern QDateTime SvrDateTime;   // the server time of the last sign-in or cancellation
-extern bool YktLibOk;           // the card library reported a card interface at start
-extern bool CardTimerFree;      // the poll timer may start a read
-extern QString LastYktCardNo;   // the last campus-card number read, checked and cut
-extern int ZoomRate;            // stored zoom factor, in tenths
-extern int CurZoomRate;         // zoom factor in force for this run
-extern QString InputCode;       // the reader code as typed, trimmed, before cutting
-extern bool PassDigestOn;       // passwords are stored and compared as digests
+extern QString ShareMsg;      // start-up status, then "OK"; "VIEW" for the notice window
+extern QDateTime SvrDateTime; // the server time of the last sign-in or cancellation
+extern bool YktLibOk;         // the card library reported a card interface at start
+extern bool CardTimerFree;    // the poll timer may start a read
+extern QString LastYktCardNo; // the last campus-card number read, checked and cut
+extern int ZoomRate;          // stored zoom factor, in tenths
+extern int CurZoomRate;       // zoom factor in force for this run
+extern QString InputCode;     // the reader code as typed, trimmed, before cutting
+extern bool PassDigestOn;     // passwords are stored and compared as digests
 
 inline const QString WaitText = QStringLiteral("系统正在连接数据库，请稍候...");
 

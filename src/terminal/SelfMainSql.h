@@ -7,9 +7,8 @@
 namespace SelfMainSql {
 
 // Start-up: the room of this terminal and the parameter tables.
-inline constexpr Statement RoomByServerIp{"RoomByServerIp",
-                                          "select ar_roomid,ar_name from lib_arvik \n"
-                                          "where ar_serverip=?"};
+inline constexpr Statement RoomByServerIp{"RoomByServerIp", "select ar_roomid,ar_name from lib_arvik \n"
+                                                            "where ar_serverip=?"};
 inline constexpr Statement ClientPortParams{"ClientPortParams", "select * from lib_canshub_e"};
 inline constexpr Statement SystemParams{"SystemParams", "select * from lib_canshub"};
 inline constexpr Statement CardLayoutParams{"CardLayoutParams", "select * from lib_yikatong"};
@@ -30,26 +29,22 @@ inline constexpr Statement ReaderWithType{"ReaderWithType",
 inline constexpr Statement ServerTimeForWindow{"ServerTimeForWindow", "select {now} as d_tmp"};
 inline constexpr Statement ServerClock{"ServerClock", "select {now} as dDate"};
 // The uses that began on one day: from its midnight (included) to the next (excluded).
-inline constexpr Statement MinutesUsedOnDay{"MinutesUsedOnDay",
-                                            "select sum(xf_times) as iC \n"
-                                            "from lib_xiaofei \n"
-                                            "where xf_id=?\n"
-                                            "  and xf_bdate>=?\n"
-                                            "  and xf_bdate<?"};
-inline constexpr Statement BlacklistCount{"BlacklistCount",
-                                          "select count(*) as iCount from lib_heimingdan \n"
-                                          "where hm_cardbar=?"};
+inline constexpr Statement MinutesUsedOnDay{"MinutesUsedOnDay", "select sum(xf_times) as iC \n"
+                                                                "from lib_xiaofei \n"
+                                                                "where xf_id=?\n"
+                                                                "  and xf_bdate>=?\n"
+                                                                "  and xf_bdate<?"};
+inline constexpr Statement BlacklistCount{"BlacklistCount", "select count(*) as iCount from lib_heimingdan \n"
+                                                            "where hm_cardbar=?"};
 
 // Operators.
-inline constexpr Statement OperatorForExit{"OperatorForExit",
-                                           "select us_pass from lib_user_e\n"
-                                           "where us_code=?"};
+inline constexpr Statement OperatorForExit{"OperatorForExit", "select us_pass from lib_user_e\n"
+                                                              "where us_code=?"};
 inline constexpr Statement OperatorForCheck{"OperatorForCheck", "select us_pass from lib_user_e where us_code=?"};
 
 inline constexpr const Statement *All[] = {
-    &RoomByServerIp,   &ClientPortParams, &SystemParams,    &CardLayoutParams, &DigestMarker,
-    &ReaderWithType,   &ServerTimeForWindow, &ServerClock,  &MinutesUsedOnDay, &BlacklistCount,
-    &OperatorForExit,  &OperatorForCheck,
+    &RoomByServerIp,      &ClientPortParams, &SystemParams,     &CardLayoutParams, &DigestMarker,    &ReaderWithType,
+    &ServerTimeForWindow, &ServerClock,      &MinutesUsedOnDay, &BlacklistCount,   &OperatorForExit, &OperatorForCheck,
 };
 
 } // namespace SelfMainSql

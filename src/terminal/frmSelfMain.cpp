@@ -22,6 +22,9 @@
 #include <QScreen>
 #include <QUdpSocket>
 
+#include <cmath>
+#include <limits>
+
 TSelfMain *SelfMain = nullptr;
 
 namespace {
@@ -46,12 +49,22 @@ QString formatNumber(double d)
     return QString::number(d, 'g', 15);
 }
 
+// An amount in fixed notation with two decimals, from at most eight significant digits;
+// an amount with more than eight digits before the point is written in scientific notation.
+QString FixedAmount(double d)
+{
+    if (d != 0 && std::floor(std::log10(std::fabs(d))) + 1 > 8)
+        return QString::number(d, 'E', 7);
+    return QString::number(QString::number(d, 'g', 8).toDouble(), 'f', 2);
+}
+
 // Masks a password with '*', whatever the platform's style would use.
 class StarMaskStyle final : public QProxyStyle
 {
 public:
     explicit StarMaskStyle(QObject *owner) : QProxyStyle() { setParent(owner); }
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *data) const override
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *data) const override
     {
         if (hint == SH_LineEdit_PasswordCharacter)
             return '*';
@@ -137,12 +150,15 @@ void TSelfMain::FormCreate()
     ServerIP = Platform::ReadProfileString(ini, section, QStringLiteral("SERVERIP"));
     {
         bool ok = false;
-        const int sec = Platform::TrimControl(Platform::ReadProfileString(ini, section, QStringLiteral("HIDEPEOPLE"))).toInt(&ok, 10);
-        HidePeopleSec = ok && sec >= 0 ? sec : 5;
+        const int sec = Platform::TrimControl(Platform::ReadProfileString(ini, section, QStringLiteral("HIDEPEOPLE")))
+                            .toInt(&ok, 10);
+        // Longer than a timer can count (about 24 days) is as good as never hiding.
+        HidePeopleSec = !ok || sec < 0 ? 5 : sec > std::numeric_limits<int>::max() / 1000 ? 0 : sec;
     }
 
     if (ServerIP.isEmpty()) {
-        MessageBox(QStringLiteral("请先用Zumo.exe配置好此服务器的有关参数，只配置“服务器地址”。"), Caption, QMessageBox::Critical);
+        showBox(QStringLiteral("请先用Zumo.exe配置好此服务器的有关参数，只配置“服务器地址”。"), Caption,
+                QMessageBox::Critical);
         AllowClose = true;
         return;
     }
@@ -152,11 +168,12 @@ void TSelfMain::FormCreate()
     qrTmp.open(SelfMainSql::RoomByServerIp, {ServerIP});
     if (!qrTmp.eof()) {
         RoomId = QString::number(qrTmp.integer("ar_roomid"));
-        RoomName = Platform::TrimControl(qrTmp.textOrEmpty("ar_name"));
+        RoomName = Platform::TrimControl(qrTmp.text("ar_name"));
     }
     qrTmp.close();
     if (RoomId.isEmpty()) {
-        MessageBox(QStringLiteral("请先运行光盘中的zumo.exe 以及“Arvik”配置好此阅览室参数。"), Caption, QMessageBox::Critical);
+        showBox(QStringLiteral("请先运行光盘中的zumo.exe 以及“Arvik”配置好此阅览室参数。"), Caption,
+                QMessageBox::Critical);
         AllowClose = true;
         return;
     }
@@ -176,7 +193,8 @@ void TSelfMain::FormCreate()
 
     ui->memNotice->clear();
     ui->memOpr->clear();
-    for (const char *line : {"按[F9]配置一卡通参数[接口]", "按[F8]切换人员认证方式", "      密码或非密码认证", "      人脸/指纹/读卡等"})
+    for (const char *line :
+         {"按[F9]配置一卡通参数[接口]", "按[F8]切换人员认证方式", "      密码或非密码认证", "      人脸/指纹/读卡等"})
         ui->memOpr->appendPlainText(QString::fromUtf8(line));
     ui->lbNotice->clear();
     ui->lbNotice1->clear();
@@ -237,7 +255,8 @@ void TSelfMain::loadSettings()
     const Platform::RegistryKey lib(Platform::Hive::LocalMachine, QStringLiteral("Lib"));
     if (lib.exists()) {
         JSPara.YktAuto = Platform::TrimControl(lib.readString(QStringLiteral("YKT_AUTO")));
-        JSPara.YktStepSec = StrToInt(QLatin1Char('0') + Platform::TrimControl(lib.readString(QStringLiteral("YKT_STEPSEC"))));
+        JSPara.YktStepSec =
+            StrToInt(QLatin1Char('0') + Platform::TrimControl(lib.readString(QStringLiteral("YKT_STEPSEC"))));
     } else {
         JSPara.YktAuto = QStringLiteral("0");
         JSPara.YktStepSec = 1500;
@@ -266,7 +285,8 @@ void TSelfMain::startCardReader()
     } else {
         m_tmReadCard.stop();
     }
-    ui->GroupBox2->setTitle(ReaderReady ? QStringLiteral("签到【按[F1]或[F12]读卡】") : QStringLiteral("签到【一卡通初始化失败！】"));
+    ui->GroupBox2->setTitle(ReaderReady ? QStringLiteral("签到【按[F1]或[F12]读卡】")
+                                        : QStringLiteral("签到【一卡通初始化失败！】"));
 }
 
 void TSelfMain::placeRoomName()
@@ -286,17 +306,18 @@ void TSelfMain::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    QMetaObject::invokeMethod(this, [this] { Guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
 }
 
 void TSelfMain::FormShow()
 {
     if (JSPara.YktOk == QLatin1String("1") && !ReaderReady)
-        MessageBox(QStringLiteral("           一卡通设备连接失败！\r\n\r\n"
-                                  "系统将不能读取一卡通卡的信息，请检查有关设备或参数配置。\r\n"
-                                  "假如没有使用一卡通设备，请在“维护->一卡通参数配置”中关闭此功能。\r\n"
-                                  "或者退出此界面，重新进入；或与有关人员联系！"),
-                   QStringLiteral("错误信息"), QMessageBox::Information);
+        showBox(QStringLiteral("           一卡通设备连接失败！\r\n\r\n"
+                               "系统将不能读取一卡通卡的信息，请检查有关设备或参数配置。\r\n"
+                               "假如没有使用一卡通设备，请在“维护->一卡通参数配置”中关闭此功能。\r\n"
+                               "或者退出此界面，重新进入；或与有关人员联系！"),
+                QStringLiteral("错误信息"), QMessageBox::Information);
     if (AllowClose)
         close();
 }
@@ -314,7 +335,7 @@ void TSelfMain::closeEvent(QCloseEvent *event)
 bool TSelfMain::FormClose()
 {
     if (!AllowClose) {
-        MessageBox(CloseWarning, QStringLiteral("警告信息"), QMessageBox::Critical);
+        showBox(CloseWarning, QStringLiteral("警告信息"), QMessageBox::Critical);
         return false;
     }
     if (ReaderReady)
@@ -329,7 +350,7 @@ bool TSelfMain::FormKeyDown(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_F4:
         if (mods & Qt::AltModifier) {
-            MessageBox(CloseWarning, QStringLiteral("警告信息"), QMessageBox::Critical);
+            showBox(CloseWarning, QStringLiteral("警告信息"), QMessageBox::Critical);
             return true;
         }
         return false;
@@ -349,6 +370,11 @@ bool TSelfMain::FormKeyDown(QKeyEvent *event)
 
 // ---------------------------------------------------------------------------------------
 // Outcome conventions
+
+void TSelfMain::showBox(const QString &text, const QString &caption, QMessageBox::Icon icon)
+{
+    MessageBox(text, caption, icon, QMessageBox::Ok, QMessageBox::NoButton, this);
+}
 
 void TSelfMain::setVerdict(const QString &a, const QString &b, bool success)
 {
@@ -410,7 +436,8 @@ void TSelfMain::btSelectClick()
     if (ZhiWenMode) {
         const qint64 elapsed = qAbs(KeyInStart.msecsTo(Platform::LocalNow()));
         if (elapsed > MaxKeyInMs) {
-            MessageBox(QStringLiteral("请用阅读器读取号码！\r\n系统不允许通过键盘输入！"), Caption, QMessageBox::Information);
+            showBox(QStringLiteral("请用阅读器读取号码！\r\n系统不允许通过键盘输入！"), Caption,
+                    QMessageBox::Information);
             ui->edCode->clear();
             ui->edCode->setFocus();
             return;
@@ -437,7 +464,8 @@ void TSelfMain::btSelectClick()
     if (!ZhiWenMode) {
         const QString stored = Platform::TrimControl(qrPeople.text("pe_passwd"));
         if (stored != MakePassDigest(Platform::TrimControl(ui->edPass->text()))) {
-            ui->memNotice->setPlainText(QStringLiteral("您输入的密码不正确，注意密码的大小写，初始密码中的字符为大写！"));
+            ui->memNotice->setPlainText(
+                QStringLiteral("您输入的密码不正确，注意密码的大小写，初始密码中的字符为大写！"));
             setVerdict(QStringLiteral("密码"), QStringLiteral("错误"), false);
             appendLog(QStringLiteral(" *密码不正确"));
             ui->edPass->selectAll();
@@ -451,9 +479,9 @@ void TSelfMain::btSelectClick()
 
     const QVariant sign = qrPeople.value("pe_sign");
     if (!sign.isNull() && sign.toString() == QLatin1String("2")) {
-        MessageBox(QStringLiteral("你正在使用[") + Platform::TrimControl(qrPeople.textOrEmpty("pe_termno"))
-                       + QStringLiteral("]号机，请在你使用的机器或在管理员监控系统的机器上签退！"),
-                   Caption, QMessageBox::Critical);
+        showBox(QStringLiteral("你正在使用[") + Platform::TrimControl(qrPeople.textOrEmpty("pe_termno")) +
+                    QStringLiteral("]号机，请在你使用的机器或在管理员监控系统的机器上签退！"),
+                Caption, QMessageBox::Critical);
         inputReset();
         return;
     }
@@ -471,8 +499,9 @@ void TSelfMain::btSelectClick()
 
     const double owed = qrPeople.number("pe_leftamt");
     if (owed > 0 && JSPara.FineCont == QLatin1String("0")) {
-        const QString a = QString::number(owed, 'f', 2);
-        refuse(QStringLiteral("您有欠款[") + a + QStringLiteral("]，不能使用！"), QStringLiteral(" *有欠款[") + a + QStringLiteral("]，不能使用"));
+        const QString a = FixedAmount(owed);
+        refuse(QStringLiteral("您有欠款[") + a + QStringLiteral("]，不能使用！"),
+               QStringLiteral(" *有欠款[") + a + QStringLiteral("]，不能使用"));
         return;
     }
 
@@ -496,8 +525,8 @@ void TSelfMain::btSelectClick()
     if (days == QStringLiteral("周"))
         sentence = QStringLiteral("您不允许在任何时间签到");
     else
-        sentence = QStringLiteral("您只能在[") + days + QStringLiteral("]的时间段[") + qrPeople.text("dz_in_time_b") + QLatin1Char('-')
-                   + qrPeople.text("dz_in_time_e") + QStringLiteral("]签到！");
+        sentence = QStringLiteral("您只能在[") + days + QStringLiteral("]的时间段[") + qrPeople.text("dz_in_time_b") +
+                   QLatin1Char('-') + qrPeople.text("dz_in_time_e") + QStringLiteral("]签到！");
     if (!dayAllowed(weekday) || qrPeople.text("dz_in_time_b") > nowText || qrPeople.text("dz_in_time_e") < nowText) {
         refuse(sentence, QStringLiteral(" *") + sentence);
         return;
@@ -507,8 +536,9 @@ void TSelfMain::btSelectClick()
     int remaining = qrPeople.integer("dz_day_times");
     if (remaining >= 0) {
         const QDate day = GetSvrCurDateTime().date();
-        qrTmp.open(SelfMainSql::MinutesUsedOnDay, {Platform::TrimControl(ui->edCode->text()), day.toString(ShortDateFormat),
-                                                    day.addDays(1).toString(ShortDateFormat)});
+        qrTmp.open(SelfMainSql::MinutesUsedOnDay,
+                   {Platform::TrimControl(ui->edCode->text()), day.toString(ShortDateFormat),
+                    day.addDays(1).toString(ShortDateFormat)});
         if (!qrTmp.eof())
             remaining -= qrTmp.integerOrZero("iC");
         qrTmp.close();
@@ -539,9 +569,13 @@ void TSelfMain::btSelectClick()
 void TSelfMain::showReaderPanel()
 {
     auto text = [this](const char *column) { return qrPeople.textOrEmpty(column); };
-    auto amount = [this](const char *column) {
+    auto number = [this](const char *column) {
         const QVariant v = qrPeople.value(column);
         return v.isNull() ? QString() : formatNumber(v.toString().toDouble());
+    };
+    auto amount = [this](const char *column) { // yuan, with two decimals
+        const QVariant v = qrPeople.value(column);
+        return v.isNull() ? QString() : QString::number(v.toString().toDouble(), 'f', 2);
     };
     auto date = [this](const char *column) {
         const QVariant v = qrPeople.value(column);
@@ -552,7 +586,7 @@ void TSelfMain::showReaderPanel()
     ui->DBEdit2->setText(text("pe_sex"));
     ui->Editpe_telno->setText(text("pe_telno"));
     ui->DBEdit5->setText(text("dz_dzlx"));
-    ui->Editpe_cost->setText(amount("pe_cost"));
+    ui->Editpe_cost->setText(number("pe_cost"));
     ui->Editpe_leftamt->setText(amount("pe_leftamt"));
     ui->Editpe_deptment->setText(text("pe_deptment"));
     ui->Editpe_address->setText(text("pe_address"));
@@ -654,6 +688,6 @@ bool TSelfMain::CheckSystemPass()
     }
     qrTmp.close();
     if (!passed)
-        MessageBox(QStringLiteral("操作员认证失败，不能操作！"), Caption, QMessageBox::NoIcon);
+        showBox(QStringLiteral("操作员认证失败，不能操作！"), Caption, QMessageBox::NoIcon);
     return passed;
 }

@@ -5,6 +5,7 @@
 #include "db/SqlQuery.h"
 
 #include <QDateTime>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -26,17 +27,17 @@ public:
     ~TSelfMain() override;
 
     // State of the terminal window, set up at creation.
-    bool AllowClose = false;   // the window may close
-    bool CodeFocused = false;  // the reader-code edit has the focus
-    QString RoomId;            // this terminal's room, decimal digits
-    QString ServerIP;          // this terminal's server address from the settings file
-    QString RoomName;          // the room's name shown on the screen
-    bool ReaderReady = false;  // the campus-card reader is in use and open
-    bool DialogOpen = false;   // a modal dialog is open; card polling pauses
-    bool ZhiWenMode = false;   // reader-device identification, no password asked
-    int MaxKeyInMs = 0;        // longest keying time of a code in reader-device mode
-    QDateTime KeyInStart;      // key press that found one character in the code field
-    int HidePeopleSec = 5;     // seconds the reader panel stays; 0 keeps it
+    bool AllowClose = false;  // the window may close
+    bool CodeFocused = false; // the reader-code edit has the focus
+    QString RoomId;           // this terminal's room, decimal digits
+    QString ServerIP;         // this terminal's server address from the settings file
+    QString RoomName;         // the room's name shown on the screen
+    bool ReaderReady = false; // the campus-card reader is in use and open
+    bool DialogOpen = false;  // a modal dialog is open; card polling pauses
+    bool ZhiWenMode = false;  // reader-device identification, no password asked
+    int MaxKeyInMs = 0;       // longest keying time of a code in reader-device mode
+    QDateTime KeyInStart;     // key press that found one character in the code field
+    int HidePeopleSec = 5;    // seconds the reader panel stays; 0 keeps it
 
     // Event handlers.
     void FormCreate();
@@ -60,6 +61,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // A modal box with an OK button over this window.
+    void showBox(const QString &text, const QString &caption, QMessageBox::Icon icon);
     // Outcome conventions of the sign-in.
     void setVerdict(const QString &a, const QString &b, bool success);
     void appendLog(const QString &line);

@@ -93,7 +93,9 @@ public:
     // unplug(), when the device's name is gone.
     int descriptorsOnDevice() const
     {
-        struct stat own {};
+        struct stat own
+        {
+        };
         if (m_slave < 0 || ::fstat(m_slave, &own) != 0)
             return -1;
         int count = 0;
@@ -101,7 +103,9 @@ public:
         for (const QString &name : fds) {
             bool ok = false;
             const int fd = name.toInt(&ok);
-            struct stat st {};
+            struct stat st
+            {
+            };
             if (ok && fd != m_slave && ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == own.st_rdev)
                 ++count;
         }
@@ -188,8 +192,7 @@ private:
 // QSettings::SystemScope points to in the test), replacing all values there.
 inline bool writeCardSettings(std::initializer_list<std::pair<const char *, QString>> values)
 {
-    QSettings s(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("KelvaroSoft"),
-                QStringLiteral("Lib"));
+    QSettings s(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("KelvaroSoft"), QStringLiteral("Lib"));
     s.setFallbacksEnabled(false);
     s.clear();
     for (const auto &[key, value] : values)
@@ -201,9 +204,8 @@ inline bool writeCardSettings(std::initializer_list<std::pair<const char *, QStr
 // Points the library at a device (a FakeCardReader's devicePath()), at rate setting 0.
 inline bool pointCardLibraryAt(const QString &device)
 {
-    return writeCardSettings({{"YKT_PORT", QStringLiteral("1")},
-                              {"YKT_RATE", QStringLiteral("0")},
-                              {"YKT_DEVICE", device}});
+    return writeCardSettings(
+        {{"YKT_PORT", QStringLiteral("1")}, {"YKT_RATE", QStringLiteral("0")}, {"YKT_DEVICE", device}});
 }
 
 } // namespace KvYktTesting
