@@ -15,7 +15,11 @@ sqlite3 "$demo/arvik.db" < db/schema-sqlite.sql
 sqlite3 "$demo/arvik.db" < db/demo-data.sql
 
 # The ODBC data source "ArvikODBC" for it, through ODBCINI (no system file is touched).
-driver=$(ls /usr/lib/*/odbc/libsqlite3odbc.so /usr/lib/odbc/libsqlite3odbc.so 2>/dev/null | head -1)
+driver=""
+for f in /usr/lib/*/odbc/libsqlite3odbc.so /usr/lib/odbc/libsqlite3odbc.so; do
+  if [ -e "$f" ]; then driver=$f; break; fi
+done
+[ -n "$driver" ] || { echo "The SQLite ODBC driver (libsqliteodbc) is missing." >&2; exit 1; }
 cat > "$demo/odbc/odbc.ini" <<INI
 [ArvikODBC]
 Description=Arvik demo reading room
