@@ -509,24 +509,28 @@ private Q_SLOTS:
     void readerPanelShowsTheReaderAndHidesAfterTheSetDelay()
     {
         auto &env = TestEnv::instance();
-        env.writeIni(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=1\n"));
+        env.writeIni(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=2\n"));
         TerminalFixture::addReader(QStringLiteral("R1"));
         TerminalFixture::addReader(QStringLiteral("R2"));
         env.sql("update lib_people set pe_leftamt = -12.5, pe_sex = '女' where pe_id = 'R2'");
         start();
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         QVERIFY(s->grpPeople()->isVisible());
-        QTest::qWait(600);
+        QCOMPARE(w->tmRefresh().interval(), 2000);
+        QTest::qWait(500);
         s->signIn(QStringLiteral("R2"), QStringLiteral("pw"));
         QVERIFY(s->grpPeople()->isVisible());
+        // The count of the first reader goes on: it was not restarted for the second.
+        QVERIFY(w->tmRefresh().isActive());
+        QVERIFY(w->tmRefresh().remainingTime() < 1800);
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "Editpe_id")->text(), QStringLiteral("R2"));
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "Editpe_name")->text(), QStringLiteral("读者R2"));
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit2")->text(), QStringLiteral("女"));
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit5")->text(), QStringLiteral("全天"));
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "Editpe_leftamt")->text(), QStringLiteral("-12.50"));
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit6")->text(), QStringLiteral("2024-09-01"));
-        // The count of the first reader was not restarted: the panel hides one second after it began.
-        QTRY_VERIFY_WITH_TIMEOUT(!s->grpPeople()->isVisible(), 700);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->grpPeople()->isVisible(), 3000);
+        QVERIFY(!w->tmRefresh().isActive());
     }
 
     void readerPanelStaysWhenHidingIsOff()
