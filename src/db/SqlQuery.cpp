@@ -50,10 +50,10 @@ void SqlQuery::run(const Statement &statement, const QVariantList &values)
     close();
     if (!m_db.isOpen())
         throw DbError(QStringLiteral("Database ArvikDB is not connected"));
-    m_sql = CurrentDialect().render(QString::fromUtf8(statement.text));
+    const QString sql = CurrentDialect().render(QString::fromUtf8(statement.text));
     m_query = QSqlQuery(m_db);
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(m_sql))
+    if (!m_query.prepare(sql))
         throw DbError(m_query.lastError().text());
     for (const QVariant &v : values)
         m_query.addBindValue(v);
@@ -65,7 +65,6 @@ void SqlQuery::run(const Statement &statement, const QVariantList &values)
 void SqlQuery::open(const Statement &statement, const QVariantList &values)
 {
     run(statement, values);
-    m_open = true;
     m_hasRow = m_query.next();
     if (!m_hasRow && m_query.lastError().isValid())
         throw DbError(m_query.lastError().text());
@@ -86,7 +85,6 @@ void SqlQuery::close()
 {
     m_query.finish();
     m_record.clear();
-    m_open = false;
     m_hasRow = false;
 }
 

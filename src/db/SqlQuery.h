@@ -37,7 +37,6 @@ public:
     void exec(const Statement &statement, const QVariantList &values = {});
     void close();
 
-    bool isOpen() const { return m_open; }
     // Whether a result is still pending on the connection (never, once open() returned).
     bool holdsResult() const { return m_query.isActive(); }
     // True when the statement returned no row.
@@ -55,9 +54,6 @@ public:
     QString textOrEmpty(const char *column) const;
     int integerOrZero(const char *column) const;
 
-    // The last statement sent, as the database saw it.
-    QString lastSql() const { return m_sql; }
-
     // How many statements have been sent since the process started (for benchmarks).
     static qint64 statementsSent();
 
@@ -67,8 +63,6 @@ private:
     QSqlDatabase m_db;
     QSqlQuery m_query;
     QSqlRecord m_record; // the first row of the result, its columns looked up by name
-    QString m_sql;
-    bool m_open = false;
     bool m_hasRow = false;
 };
 

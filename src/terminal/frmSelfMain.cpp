@@ -449,7 +449,6 @@ void TSelfMain::btSelectClick()
     if (JSPara.CardYktAll >= 1)
         ui->edCode->setText(FindReaderId(Platform::TrimControl(ui->edCode->text()), InputCode, JSPara.CardYktAll));
 
-    qrPeople.close();
     qrPeople.open(SelfMainSql::ReaderWithType, {Platform::TrimControl(ui->edCode->text())});
     if (qrPeople.eof()) {
         setVerdict(QStringLiteral("无此"), QStringLiteral("证号"), false);
