@@ -4,12 +4,13 @@
 //   bench_signin [scale]     scale 10: 100,000 readers, 1,000,000 uses, 100,000 blacklist entries;
 //                            scale 100 is the tenfold room. Default: both.
 
-#include "db/SqlQuery.h"
+#include "core/db/ServerClock.h"
+#include "core/db/SqlQuery.h"
+#include "core/platform/Clock.h"
+#include "core/terminal/SelfMainSql.h"
 #include "fixture/ModalHelper.h"
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
-#include "platform/Clock.h"
-#include "terminal/SelfMainSql.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,7 +78,7 @@ double timeStatement(const Statement &st, const QVariantList &values)
 Result run(int scale)
 {
     populate(scale);
-    Platform::SetServerClockForTest(Noon);
+    TestEnv::instance().setServerClock(Noon);
     TerminalFixture fixture;
     ModalHelper boxes;
     auto w = fixture.open();
@@ -91,19 +92,16 @@ Result run(int scale)
         qFatal("the benchmark reader was refused: %s", qPrintable(s.memNotice()->toPlainText()));
 
     Result r;
-    const qint64 sentBefore = SqlQuery::statementsSent();
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < Rounds; ++i)
         s.signIn(i % 2 ? reader : readerAlt, QStringLiteral("pw"));
     r.perCheckUs = t.nsecsElapsed() / 1000.0 / Rounds;
-    r.statementsPerCheck = double(SqlQuery::statementsSent() - sentBefore) / Rounds;
 
     const QString day = Noon.date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString next = Noon.date().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
     r.perStatementUs[QStringLiteral("reader")] = timeStatement(SelfMainSql::ReaderWithType, {reader});
-    r.perStatementUs[QStringLiteral("clock (window)")] = timeStatement(SelfMainSql::ServerTimeForWindow, {});
-    r.perStatementUs[QStringLiteral("clock (day)")] = timeStatement(SelfMainSql::ServerClock, {});
+    r.perStatementUs[QStringLiteral("clock")] = 2 * timeStatement(ServerClockSql::ServerClock, {});
     r.perStatementUs[QStringLiteral("minutes today")] =
         timeStatement(SelfMainSql::MinutesUsedOnDay, {reader, day, next});
     r.perStatementUs[QStringLiteral("blacklist")] = timeStatement(SelfMainSql::BlacklistCount, {reader});

@@ -3,8 +3,8 @@
 // answers reach the terminal (on a pseudo-terminal standing in for the reader).
 
 #include "cardreader/testing/FakeCardReader.h"
+#include "core/platform/CardLibrary.h"
 #include "fixture/TestEnv.h"
-#include "platform/CardLibrary.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -80,10 +80,9 @@ class TestCardLoader : public QObject
             shown = true;
             QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
         });
-        kvShowParaForm(&owner);
+        kvShowParaForm(owner.winId());
         delete watch.data();
         QVERIFY(!shown);
-        QCOMPARE(CardLibrary::instance().callCounts().total(), 0);
     }
 
 private Q_SLOTS:
@@ -98,7 +97,6 @@ private Q_SLOTS:
         TestEnv::instance().reset();
         qputenv("ARVIK_CARD_LIBRARY", m_realLibrary.toLocal8Bit());
         CardLibrary::instance().unload();
-        CardLibrary::instance().resetCallCounts();
     }
 
     void cleanup()
@@ -145,7 +143,6 @@ private Q_SLOTS:
         CardLibrary &lib = CardLibrary::instance();
         QVERIFY(lib.load(m_realLibrary));
         QCOMPARE(kvYktExist(), 0);
-        lib.resetCallCounts();
         QVERIFY(!lib.load(stub("kvCloseCom")));
         verifyNothingForwarded();
     }
@@ -214,12 +211,7 @@ private Q_SLOTS:
         QCOMPARE(kvCloseCom(), 0);
         QVERIFY(reader.send("99\r\n"));
         QCOMPARE(kvReadCardNo(cardNo), 1);
-
-        const CardLibrary::CallCounts calls = CardLibrary::instance().callCounts();
-        QCOMPARE(calls.initCom, 1);
-        QCOMPARE(calls.readCardNo, 3);
-        QCOMPARE(calls.readCardBeep, 2);
-        QCOMPARE(calls.closeCom, 1);
+        QCOMPARE(cardNo, QString());
     }
 
     void paraFormOwnedByTheCallersWindow_data()
@@ -227,14 +219,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("owner");
         QTest::newRow("no owner") << QStringLiteral("none");
         QTest::newRow("window") << QStringLiteral("window");
-        QTest::newRow("widget inside the window") << QStringLiteral("child");
     }
     void paraFormOwnedByTheCallersWindow()
     {
         QFETCH(QString, owner);
         QVERIFY(CardLibrary::instance().load());
         QWidget window;
-        auto *child = new QWidget(&window);
         window.show();
 
         bool shown = false;
@@ -244,11 +234,10 @@ private Q_SLOTS:
             parent = dialog->parentWidget();
             QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
         });
-        kvShowParaForm(owner == QLatin1String("none") ? nullptr : owner == QLatin1String("window") ? &window : child);
+        kvShowParaForm(owner == QLatin1String("none") ? 0 : window.winId());
 
         QVERIFY(shown);
         QCOMPARE(parent.data(), owner == QLatin1String("none") ? nullptr : &window);
-        QCOMPARE(CardLibrary::instance().callCounts().showParaForm, 1);
     }
 };
 

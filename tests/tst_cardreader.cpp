@@ -28,6 +28,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using KvYktTesting::FakeCardReader;
 
 namespace {
@@ -354,23 +356,24 @@ private Q_SLOTS:
 
         // Paths of this test's own: a port's lock is machine-wide, and a test running
         // at the same time must not make the device look busy.
-        QTest::newRow("device missing") << QStringList{"YKT_DEVICE", TestDir + "/no-such-card-reader"}
+        QTest::newRow("device missing") << QStringList{u"YKT_DEVICE"_s, TestDir + u"/no-such-card-reader"_s}
                                         << KVYKT_DEVICE_MISSING;
         QTest::newRow("device not a terminal")
-            << QStringList{"YKT_DEVICE", TestDir + "/plain-file"} << KVYKT_DEVICE_FAILED;
-        QTest::newRow("port not a number") << QStringList{"YKT_PORT", "COM1"} << KVYKT_BAD_SETTINGS;
-        QTest::newRow("port in hex") << QStringList{"YKT_PORT", "0x1"} << KVYKT_BAD_SETTINGS;
-        QTest::newRow("port empty") << QStringList{"YKT_PORT", ""} << KVYKT_BAD_SETTINGS;
-        QTest::newRow("port value absent") << QStringList{"YKT_RATE", "0"} << KVYKT_BAD_SETTINGS;
-        QTest::newRow("port zero") << QStringList{"YKT_PORT", "0"} << KVYKT_BAD_SETTINGS;
-        QTest::newRow("port negative") << QStringList{"YKT_PORT", "-2"} << KVYKT_BAD_SETTINGS;
-        QTest::newRow("port too large") << QStringList{"YKT_PORT", "99999999999"} << KVYKT_BAD_SETTINGS;
+            << QStringList{u"YKT_DEVICE"_s, TestDir + u"/plain-file"_s} << KVYKT_DEVICE_FAILED;
+        QTest::newRow("port not a number") << QStringList{u"YKT_PORT"_s, u"COM1"_s} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("port in hex") << QStringList{u"YKT_PORT"_s, u"0x1"_s} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("port empty") << QStringList{u"YKT_PORT"_s, u""_s} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("port value absent") << QStringList{u"YKT_RATE"_s, u"0"_s} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("port zero") << QStringList{u"YKT_PORT"_s, u"0"_s} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("port negative") << QStringList{u"YKT_PORT"_s, u"-2"_s} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("port too large") << QStringList{u"YKT_PORT"_s, u"99999999999"_s} << KVYKT_BAD_SETTINGS;
         QTest::newRow("rate not a number")
-            << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "9600bps"} << KVYKT_BAD_SETTINGS;
+            << QStringList{u"YKT_DEVICE"_s, ReaderPath, u"YKT_RATE"_s, u"9600bps"_s} << KVYKT_BAD_SETTINGS;
         QTest::newRow("rate past the table")
-            << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "5"} << KVYKT_BAD_SETTINGS;
-        QTest::newRow("rate negative") << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "-1"} << KVYKT_BAD_SETTINGS;
-        QTest::newRow("rate a fraction") << QStringList{"YKT_DEVICE", ReaderPath, "YKT_RATE", "1.5"}
+            << QStringList{u"YKT_DEVICE"_s, ReaderPath, u"YKT_RATE"_s, u"5"_s} << KVYKT_BAD_SETTINGS;
+        QTest::newRow("rate negative") << QStringList{u"YKT_DEVICE"_s, ReaderPath, u"YKT_RATE"_s, u"-1"_s}
+                                       << KVYKT_BAD_SETTINGS;
+        QTest::newRow("rate a fraction") << QStringList{u"YKT_DEVICE"_s, ReaderPath, u"YKT_RATE"_s, u"1.5"_s}
                                          << KVYKT_BAD_SETTINGS;
     }
     void openFailures()
@@ -414,7 +417,7 @@ private Q_SLOTS:
         QFETCH(QString, port);
         const QString device =
             QTest::currentDataTag() == QByteArray("path padded") ? QStringLiteral("  <reader> ") : ReaderPath;
-        QVERIFY(writeSettings({"YKT_PORT", port, "YKT_DEVICE", device}));
+        QVERIFY(writeSettings({u"YKT_PORT"_s, port, u"YKT_DEVICE"_s, device}));
         QCOMPARE(kvInitCom(), KVYKT_OK);
         QVERIFY(m_reader->send(GoodLine));
         QCOMPARE(readCard().text, GoodNumber);
@@ -437,7 +440,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, rate);
         QFETCH(uint, speed);
-        QVERIFY(writeSettings({"YKT_DEVICE", ReaderPath, "YKT_RATE", rate}));
+        QVERIFY(writeSettings({u"YKT_DEVICE"_s, ReaderPath, u"YKT_RATE"_s, rate}));
         QCOMPARE(kvInitCom(), KVYKT_OK);
         QCOMPARE(uint(lineSpeed(m_reader->slaveDescriptor())), speed);
     }
@@ -446,7 +449,7 @@ private Q_SLOTS:
     void reopenWhileOpen()
     {
         QCOMPARE(openOnReader(), KVYKT_OK);
-        QVERIFY(writeSettings({"YKT_DEVICE", ReaderPath, "YKT_RATE", "4"}));
+        QVERIFY(writeSettings({u"YKT_DEVICE"_s, ReaderPath, u"YKT_RATE"_s, u"4"_s}));
         QCOMPARE(kvInitCom(), KVYKT_OK);
         QCOMPARE(uint(lineSpeed(m_reader->slaveDescriptor())), uint(B115200));
         QVERIFY(m_reader->send(GoodLine));
@@ -474,7 +477,7 @@ private Q_SLOTS:
             if (state == QLatin1String("closed twice"))
                 QCOMPARE(kvCloseCom(), 0);
         } else if (state == QLatin1String("failed")) {
-            QVERIFY(writeSettings({"YKT_DEVICE", ReaderPath, "YKT_RATE", "x"}));
+            QVERIFY(writeSettings({u"YKT_DEVICE"_s, ReaderPath, u"YKT_RATE"_s, u"x"_s}));
             QVERIFY(kvInitCom() != KVYKT_OK);
         }
         QCOMPARE(m_reader->descriptorsOnDevice(), 0);
@@ -682,22 +685,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("stepMs");
         QTest::addColumn<QString>("device");
 
-        QTest::newRow("stored values") << QStringList{"YKT_PORT",   "3",           "YKT_RATE",    "2",
-                                                      "YKT_AUTO",   "1",           "YKT_STEPSEC", "750",
-                                                      "YKT_DEVICE", "/dev/ttyUSB0"}
+        QTest::newRow("stored values") << QStringList{u"YKT_PORT"_s,   u"3"_s,           u"YKT_RATE"_s,    u"2"_s,
+                                                      u"YKT_AUTO"_s,   u"1"_s,           u"YKT_STEPSEC"_s, u"750"_s,
+                                                      u"YKT_DEVICE"_s, u"/dev/ttyUSB0"_s}
                                        << 3 << 2 << true << 750 << "/dev/ttyUSB0";
-        QTest::newRow("padded values") << QStringList{"YKT_PORT",    " 3 ",
-                                                      "YKT_RATE",    "2 ",
-                                                      "YKT_AUTO",    " 1",
-                                                      "YKT_STEPSEC", " 750 ",
-                                                      "YKT_DEVICE",  " /dev/ttyUSB0 "}
+        QTest::newRow("padded values") << QStringList{u"YKT_PORT"_s,    u" 3 "_s,
+                                                      u"YKT_RATE"_s,    u"2 "_s,
+                                                      u"YKT_AUTO"_s,    u" 1"_s,
+                                                      u"YKT_STEPSEC"_s, u" 750 "_s,
+                                                      u"YKT_DEVICE"_s,  u" /dev/ttyUSB0 "_s}
                                        << 3 << 2 << true << 750 << "/dev/ttyUSB0";
         QTest::newRow("unusable values show defaults")
-            << QStringList{"YKT_PORT", "COM3",        "YKT_RATE", "9",          "YKT_AUTO",
-                           "yes",      "YKT_STEPSEC", "soon",     "YKT_DEVICE", ""}
+            << QStringList{u"YKT_PORT"_s, u"COM3"_s,        u"YKT_RATE"_s, u"9"_s,          u"YKT_AUTO"_s,
+                           u"yes"_s,      u"YKT_STEPSEC"_s, u"soon"_s,     u"YKT_DEVICE"_s, u""_s}
             << 1 << 0 << false << 0 << "";
         QTest::newRow("empty interval is 0")
-            << QStringList{"YKT_AUTO", "1", "YKT_STEPSEC", ""} << 1 << 0 << true << 0 << "";
+            << QStringList{u"YKT_AUTO"_s, u"1"_s, u"YKT_STEPSEC"_s, u""_s} << 1 << 0 << true << 0 << "";
         QTest::newRow("no settings yet: the terminal's defaults") << QStringList() << 1 << 0 << false << 1500 << "";
     }
     void paraFormShowsStoredValues()
@@ -757,7 +760,8 @@ private Q_SLOTS:
     // What OK stores is what the library then opens.
     void paraFormStoresWhatTheLibraryUses()
     {
-        QVERIFY(writeSettings({"YKT_PORT", "1", "YKT_RATE", "0", "YKT_AUTO", "0", "YKT_STEPSEC", "500"}));
+        QVERIFY(writeSettings(
+            {u"YKT_PORT"_s, u"1"_s, u"YKT_RATE"_s, u"0"_s, u"YKT_AUTO"_s, u"0"_s, u"YKT_STEPSEC"_s, u"500"_s}));
         QWidget owner;
         owner.show();
 

@@ -1,8 +1,8 @@
 // The string cipher that keeps the stored database login and password.
 
+#include "core/platform/Cipher.h"
+#include "core/startup/unGlobal.h"
 #include "fixture/TestEnv.h"
-#include "platform/Cipher.h"
-#include "startup/unGlobal.h"
 
 #include <QFile>
 #include <QtTest>

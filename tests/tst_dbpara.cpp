@@ -1,10 +1,10 @@
 // The connection-parameter dialog: loading, showing the fields, Enter, saving.
 
+#include "core/platform/Registry.h"
+#include "core/startup/unGlobal.h"
 #include "fixture/ModalHelper.h"
 #include "fixture/TestEnv.h"
-#include "platform/Registry.h"
-#include "startup/frmDbPara.h"
-#include "startup/unGlobal.h"
+#include "widgets/startup/frmDbPara.h"
 
 #include <QApplication>
 #include <QGroupBox>

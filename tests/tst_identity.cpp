@@ -1,13 +1,13 @@
 // Reader identity: the password digest, cutting a reader code and the reader-id lookup.
 
-#include "db/DbError.h"
-#include "db/SqlQuery.h"
+#include "core/db/DbError.h"
+#include "core/db/SqlQuery.h"
+#include "core/platform/Gbk.h"
+#include "core/startup/GlobalSql.h"
+#include "core/startup/unGlobal.h"
 #include "fixture/TestEnv.h"
-#include "platform/Gbk.h"
-#include "startup/GlobalSql.h"
-#include "startup/unGlobal.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QtTest>
 
 class TestIdentity : public QObject
@@ -234,25 +234,51 @@ private Q_SLOTS:
         env.sql("insert into lib_people (pe_id, pe_yktno, pe_shenfenzheng) values ('R3', null, 'R1')");
         env.sql("insert into lib_people (pe_id, pe_yktno, pe_shenfenzheng) values ('R4', 'LONGCARD1', null)");
         QVERIFY(env.connect());
-        const qint64 before = SqlQuery::statementsSent();
-        QCOMPARE(FindReaderId(code, raw, mode), found);
-        const qint64 sent = SqlQuery::statementsSent() - before;
-        QVERIFY(sent <= 3);
+        // Where no lookup is due, none may run: without the table it would fail.
         if (code.trimmed().isEmpty() || mode < 1 || mode > 10)
-            QCOMPARE(sent, 0);
+            env.sql("drop table lib_people");
+        QCOMPARE(FindReaderId(code, raw, mode), found);
     }
 
-    void lookupProbesInModeOrderAndStopsAtTheFirstHit()
+    // The probes of each mode run in the mode's order and the first hit wins. A code that every
+    // probe finds (under a different reader each), and codes that one probe misses, pin the
+    // whole order of every mode.
+    void lookupProbesInModeOrder_data()
     {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("order"); // I: reader id, Y: campus-card number, S: identity-card number
+        const char *const orders[] = {"Y", "YIS", "YS", "S", "SIY", "SY", "IY", "IS", "IYS", "ISY"};
+        for (int mode = 1; mode <= 10; ++mode)
+            QTest::addRow("mode %d", mode) << mode << QString::fromLatin1(orders[mode - 1]);
+    }
+    void lookupProbesInModeOrder()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, order);
         auto &env = TestEnv::instance();
-        env.sql("insert into lib_people (pe_id, pe_yktno, pe_shenfenzheng) values ('R1', 'X', 'X')");
+        // For each code K: the reader "K" itself, the reader "Y-K" with card K, the reader "S-K"
+        // with identity K; the codes without I, Y or S lack that match.
+        for (const char *code : {"ALL", "NOI", "NOY", "NOS"}) {
+            const QString k = QString::fromLatin1(code);
+            if (k != QLatin1String("NOI"))
+                env.sql("insert into lib_people (pe_id) values (?)", {k});
+            if (k != QLatin1String("NOY"))
+                env.sql("insert into lib_people (pe_id, pe_yktno) values (?, ?)", {QStringLiteral("Y-") + k, k});
+            if (k != QLatin1String("NOS"))
+                env.sql("insert into lib_people (pe_id, pe_shenfenzheng) values (?, ?)", {QStringLiteral("S-") + k, k});
+        }
         QVERIFY(env.connect());
-        qint64 before = SqlQuery::statementsSent();
-        QCOMPARE(FindReaderId(QStringLiteral("X"), QStringLiteral("X"), 2), QStringLiteral("R1"));
-        QCOMPARE(SqlQuery::statementsSent() - before, 1);
-        before = SqlQuery::statementsSent();
-        QCOMPARE(FindReaderId(QStringLiteral("NONE"), QStringLiteral("NONE"), 9), QStringLiteral("NONE"));
-        QCOMPARE(SqlQuery::statementsSent() - before, 3);
+        for (const char *code : {"ALL", "NOI", "NOY", "NOS"}) {
+            const QString k = QString::fromLatin1(code);
+            QString expected = k; // nothing found: the code itself
+            for (const QChar probe : order) {
+                if (k == QLatin1String("NO") + probe)
+                    continue;
+                expected = probe == QLatin1Char('I') ? k : QString(probe) + QLatin1Char('-') + k;
+                break;
+            }
+            QCOMPARE(FindReaderId(k, k, mode), expected);
+        }
     }
 
     void aQueryKeepsItsRowAndReleasesTheDatabase()
@@ -264,7 +290,8 @@ private Q_SLOTS:
         QVERIFY(env.connect());
         SqlQuery first;
         first.open(GlobalSql::ReaderById, {QStringLiteral("R1")});
-        QVERIFY(!first.holdsResult());
+        // A result left pending would hold a read lock: this write from another connection
+        // would then fail.
         env.sql("update lib_people set pe_name = 'changed'");
         SqlQuery second;
         second.open(GlobalSql::ReaderById, {QStringLiteral("R2")});
@@ -284,7 +311,7 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     TestEnv::setUpProcess();
-    QApplication app(argc, argv); // the connection opens behind the splash window
+    QCoreApplication app(argc, argv);
     TestIdentity t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -1,15 +1,16 @@
 // Operators: the exit with the code SYSTEM (and its fallback password) and the operator
 // check that guards the protected keys.
 
-#include "db/DbError.h"
+#include "core/db/DbError.h"
+#include "core/platform/CardLibrary.h"
+#include "core/platform/FallbackPassword.h"
+#include "core/platform/Registry.h"
+#include "core/platform/TaskSwitch.h"
+#include "core/startup/unGlobal.h"
 #include "fixture/ModalHelper.h"
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
-#include "platform/CardLibrary.h"
-#include "platform/Registry.h"
-#include "platform/TaskSwitch.h"
-#include "startup/FormSupport.h"
-#include "startup/unGlobal.h"
+#include "widgets/startup/FormSupport.h"
 
 #include "testing/FakeCardReader.h"
 
@@ -24,7 +25,7 @@ class TestOperator : public TerminalTestCase
     {
         QVERIFY(w->AllowClose);
         QVERIFY(!w->isVisible());
-        QCOMPARE(Platform::FastTaskSwitchHistory(), (QList<int>{1, 0}));
+        QCOMPARE(TestEnv::instance().taskSwitch.history(), (QList<int>{1, 0}));
         QVERIFY2(boxes->boxes().isEmpty(), qPrintable(boxes->texts().join(QLatin1Char('|'))));
     }
     void verifyRefused()
@@ -114,20 +115,20 @@ private Q_SLOTS:
     {
         KvYktTesting::FakeCardReader reader;
         QVERIFY(TerminalFixture::useCardReader(reader.devicePath()));
-        auto &card = Platform::CardLibrary::instance();
+        auto &card = TestEnv::instance().cardReader;
         start();
         QVERIFY(w->ReaderReady);
-        card.resetCallCounts();
+        card.reset();
         int closedBeforeSwitchOff = -1;
-        Platform::SetFastTaskSwitchObserver([&](int value) {
+        TestEnv::instance().taskSwitch.observer = ([&](int value) {
             if (value == 0)
-                closedBeforeSwitchOff = card.callCounts().closeCom;
+                closedBeforeSwitchOff = card.counts().closeCom;
         });
         s->signIn(QStringLiteral("SYSTEM"), QStringLiteral("oper12"));
         verifyClosed();
-        QCOMPARE(card.callCounts().closeCom, 1);
+        QCOMPARE(card.counts().closeCom, 1);
         QCOMPARE(closedBeforeSwitchOff, 1); // the reader is released first
-        card.unload();
+        Platform::CardLibrary::instance().unload();
     }
 
     void permittedExitEndsTheProgram()
@@ -142,7 +143,7 @@ private Q_SLOTS:
         const int rc = QCoreApplication::exec();
         qApp->setQuitOnLastWindowClosed(false);
         QCOMPARE(rc, 0);
-        QCOMPARE(Platform::FastTaskSwitchHistory(), (QList<int>{1, 0}));
+        QCOMPARE(TestEnv::instance().taskSwitch.history(), (QList<int>{1, 0}));
     }
 
     void wrongPasswordInReaderDeviceModeShowsThePasswordField()
@@ -244,13 +245,13 @@ private Q_SLOTS:
         auto &env = TestEnv::instance();
         const Platform::RegistryKey key(Platform::Hive::LocalMachine, QStringLiteral("Arvik"));
         key.create();
-        key.writeString(FallbackOperatorValue, BeSecrectStr(QStringLiteral("Str0ng!")));
-        QCOMPARE(FallbackOperatorPassword(), QStringLiteral("Str0ng!"));
-        QVERIFY(!key.readString(FallbackOperatorValue).contains(QLatin1String("Str0ng")));
+        key.writeString(QLatin1String(Platform::FallbackOperatorValue), BeSecrectStr(QStringLiteral("Str0ng!")));
+        QCOMPARE(Platform::FallbackOperatorPassword(), QStringLiteral("Str0ng!"));
+        QVERIFY(!key.readString(QLatin1String(Platform::FallbackOperatorValue)).contains(QLatin1String("Str0ng")));
         env.writeMachineSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nODBCNAME=x\n"));
-        QCOMPARE(FallbackOperatorPassword(), QStringLiteral("TelMorn"));
+        QCOMPARE(Platform::FallbackOperatorPassword(), QStringLiteral("TelMorn"));
         env.writeMachineSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nOPER_FALLBACK=@ByteArray(x)\n"));
-        QCOMPARE(FallbackOperatorPassword(), QString());
+        QCOMPARE(Platform::FallbackOperatorPassword(), QString());
     }
 
     void operatorCheck_data()

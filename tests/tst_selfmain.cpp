@@ -1,12 +1,12 @@
 // The kiosk window: start-up (room, settings file, parameter tables, settings store), show,
 // close and the blocked keys.
 
+#include "core/platform/CardLibrary.h"
+#include "core/platform/TaskSwitch.h"
+#include "core/startup/unGlobal.h"
 #include "fixture/ModalHelper.h"
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
-#include "platform/CardLibrary.h"
-#include "platform/TaskSwitch.h"
-#include "startup/unGlobal.h"
 #include "testing/FakeCardReader.h"
 
 #include <QApplication>
@@ -14,6 +14,8 @@
 #include <QStringEncoder>
 #include <QTimer>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 class TestSelfMain : public QObject
 {
@@ -40,7 +42,7 @@ private Q_SLOTS:
         QCOMPARE(TerminalFixture::child<QLabel>(w.get(), "lbYLS")->text(), QStringLiteral("测试阅览室"));
         QCOMPARE(w->MaxKeyInMs, 2000);
         QCOMPARE(w->CodeFocused, true);
-        QCOMPARE(Platform::FastTaskSwitchHistory(), QList<int>{1});
+        QCOMPARE(TestEnv::instance().taskSwitch.history(), QList<int>{1});
         QCOMPARE(
             s.memOpr()->toPlainText(),
             QStringLiteral(
@@ -104,12 +106,12 @@ private Q_SLOTS:
         QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
         QVERIFY(w->AllowClose);
         QVERIFY(JSPara.YktOk.isEmpty());
-        QVERIFY(Platform::FastTaskSwitchHistory().isEmpty());
+        QVERIFY(TestEnv::instance().taskSwitch.history().isEmpty());
         w->show();
         QTRY_VERIFY(!w->isVisible());
         // No card message at the show; the close switches task switching off all the same.
         QCOMPARE(boxes.boxes().size(), 1);
-        QCOMPARE(Platform::FastTaskSwitchHistory(), QList<int>{0});
+        QCOMPARE(TestEnv::instance().taskSwitch.history(), QList<int>{0});
     }
 
     void settingsFileEncodings_data()
@@ -156,23 +158,23 @@ private Q_SLOTS:
             << "FineCont=0;HeiMingDan=3;MaxCardBarLen=20;CardCutRight=0;CardYktAll=0;BroadcastPort=15809;"
                "YkLen=9;YkLenB=0;YkLenE=0;YkCardSign=1;YkYktNoSign=0;PassDigestOn=0";
         QTest::newRow("no rows: defaults")
-            << QStringList{"delete from lib_canshub", "delete from lib_canshub_e", "delete from lib_yikatong"}
+            << QStringList{u"delete from lib_canshub"_s, u"delete from lib_canshub_e"_s, u"delete from lib_yikatong"_s}
             << "FineCont=;HeiMingDan=0;MaxCardBarLen=9;CardCutRight=0;CardYktAll=0;BroadcastPort=15809;"
                "YkLen=9;YkLenB=0;YkLenE=0;YkCardSign=1;YkYktNoSign=0";
         QTest::newRow("overrides")
-            << QStringList{"update lib_canshub set cs_finecont_e='1', cs_heimingdan=5, cs_maxcardbarlen=12, "
-                           "cs_cardcut_right=1, cs_card_ykt_all=2",
-                           "update lib_canshub_e set cs_broadcastport=16000",
-                           "update lib_yikatong set yk_len=12, yk_lenb=2, yk_lene=1, yk_cardsign=0, yk_yktnosign=0",
-                           "insert into ver_manage values ('ZZ80240619.BEFORE_EN_PASS')"}
+            << QStringList{u"update lib_canshub set cs_finecont_e='1', cs_heimingdan=5, cs_maxcardbarlen=12, "_s
+                           u"cs_cardcut_right=1, cs_card_ykt_all=2"_s,
+                           u"update lib_canshub_e set cs_broadcastport=16000"_s,
+                           u"update lib_yikatong set yk_len=12, yk_lenb=2, yk_lene=1, yk_cardsign=0, yk_yktnosign=0"_s,
+                           u"insert into ver_manage values ('ZZ80240619.BEFORE_EN_PASS')"_s}
             << "FineCont=1;HeiMingDan=5;MaxCardBarLen=12;CardCutRight=1;CardYktAll=2;BroadcastPort=16000;"
                "YkLen=12;YkLenB=2;YkLenE=1;YkCardSign=0;YkYktNoSign=0;PassDigestOn=1";
         QTest::newRow("lookup mode 1 forces the card mapping")
-            << QStringList{"update lib_canshub set cs_card_ykt_all=1"} << "CardYktAll=1;YkYktNoSign=1";
+            << QStringList{u"update lib_canshub set cs_card_ykt_all=1"_s} << "CardYktAll=1;YkYktNoSign=1";
         QTest::newRow("finecont is taken as the column gives it")
-            << QStringList{"update lib_canshub set cs_finecont_e=' 0'"} << "FineCont= 0";
+            << QStringList{u"update lib_canshub set cs_finecont_e=' 0'"_s} << "FineCont= 0";
         QTest::newRow("another version mark is no digest switch")
-            << QStringList{"insert into ver_manage values ('ZZ80240619.AFTER')"} << "PassDigestOn=0";
+            << QStringList{u"insert into ver_manage values ('ZZ80240619.AFTER')"_s} << "PassDigestOn=0";
     }
     void parameterTablesFillTheSettingsRecord()
     {
@@ -184,18 +186,18 @@ private Q_SLOTS:
         auto w = fixture.create();
         QVERIFY(boxes.boxes().isEmpty());
         const QMap<QString, QString> actual{
-            {"FineCont", JSPara.FineCont},
-            {"HeiMingDan", QString::number(JSPara.HeiMingDan)},
-            {"MaxCardBarLen", QString::number(JSPara.MaxCardBarLen)},
-            {"CardCutRight", QString::number(JSPara.CardCutRight)},
-            {"CardYktAll", QString::number(JSPara.CardYktAll)},
-            {"BroadcastPort", QString::number(JSPara.BroadcastPort)},
-            {"YkLen", QString::number(JSPara.YkLen)},
-            {"YkLenB", QString::number(JSPara.YkLenB)},
-            {"YkLenE", QString::number(JSPara.YkLenE)},
-            {"YkCardSign", QString::number(JSPara.YkCardSign)},
-            {"YkYktNoSign", QString::number(JSPara.YkYktNoSign)},
-            {"PassDigestOn", PassDigestOn ? "1" : "0"},
+            {u"FineCont"_s, JSPara.FineCont},
+            {u"HeiMingDan"_s, QString::number(JSPara.HeiMingDan)},
+            {u"MaxCardBarLen"_s, QString::number(JSPara.MaxCardBarLen)},
+            {u"CardCutRight"_s, QString::number(JSPara.CardCutRight)},
+            {u"CardYktAll"_s, QString::number(JSPara.CardYktAll)},
+            {u"BroadcastPort"_s, QString::number(JSPara.BroadcastPort)},
+            {u"YkLen"_s, QString::number(JSPara.YkLen)},
+            {u"YkLenB"_s, QString::number(JSPara.YkLenB)},
+            {u"YkLenE"_s, QString::number(JSPara.YkLenE)},
+            {u"YkCardSign"_s, QString::number(JSPara.YkCardSign)},
+            {u"YkYktNoSign"_s, QString::number(JSPara.YkYktNoSign)},
+            {u"PassDigestOn"_s, PassDigestOn ? u"1"_s : u"0"_s},
         };
         for (const QString &pair : expected.split(QLatin1Char(';'))) {
             const QString field = pair.section(QLatin1Char('='), 0, 0);
@@ -359,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("别试图关闭此窗口，否则后果自负！！！"));
         QCOMPARE(boxes.boxes().at(0).caption, QStringLiteral("警告信息"));
         QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
-        QCOMPARE(Platform::FastTaskSwitch(), 1);
+        QCOMPARE(TestEnv::instance().taskSwitch.value(), 1);
     }
 
     void altF4ShowsTheWarningAndNothingCloses()
@@ -374,7 +376,7 @@ private Q_SLOTS:
         }
         QCOMPARE(boxes.boxes().size(), 2);
         QCOMPARE(boxes.boxes().at(1).caption, QStringLiteral("警告信息"));
-        QCOMPARE(Platform::FastTaskSwitch(), 1);
+        QCOMPARE(TestEnv::instance().taskSwitch.value(), 1);
     }
 
     void blockedKeys_data()
@@ -465,7 +467,7 @@ private Q_SLOTS:
         KvYktTesting::FakeCardReader reader;
         QVERIFY(
             TerminalFixture::useCardReader(device == QLatin1String("pty") ? reader.devicePath() : device, yktOk, lib));
-        auto &card = Platform::CardLibrary::instance();
+        auto &card = TestEnv::instance().cardReader;
         ModalHelper boxes;
         auto w = fixture.open();
         QCOMPARE(YktLibOk, true);
@@ -474,7 +476,7 @@ private Q_SLOTS:
         QCOMPARE(w->tmReadCard().isActive(), pollMs >= 0);
         if (pollMs >= 0)
             QCOMPARE(w->tmReadCard().interval(), pollMs);
-        QCOMPARE(card.callCounts().initCom, yktOk == QLatin1String("1") ? 1 : 0);
+        QCOMPARE(card.counts().initCom, yktOk == QLatin1String("1") ? 1 : 0);
         if (failureMessage) {
             QCOMPARE(boxes.boxes().size(), 1);
             const BoxRecord &box = boxes.boxes().at(0);
@@ -508,17 +510,17 @@ private Q_SLOTS:
     {
         KvYktTesting::FakeCardReader reader;
         QVERIFY(TerminalFixture::useCardReader(reader.devicePath()));
-        auto &card = Platform::CardLibrary::instance();
+        auto &card = TestEnv::instance().cardReader;
         auto w = fixture.open();
         QVERIFY(w->ReaderReady);
-        card.resetCallCounts();
+        card.reset();
         ModalHelper boxes;
         QVERIFY(!w->close());
-        QCOMPARE(card.callCounts().closeCom, 0); // a refused close keeps the reader
+        QCOMPARE(card.counts().closeCom, 0); // a refused close keeps the reader
         w->AllowClose = true;
         QVERIFY(w->close());
-        QCOMPARE(card.callCounts().closeCom, 1);
-        QCOMPARE(Platform::FastTaskSwitchHistory(), (QList<int>{1, 0}));
+        QCOMPARE(card.counts().closeCom, 1);
+        QCOMPARE(TestEnv::instance().taskSwitch.history(), (QList<int>{1, 0}));
         // The port is really closed: what the reader sends now is not read.
         QVERIFY(reader.send("123456789\r\n"));
         QString number;
@@ -530,7 +532,7 @@ private Q_SLOTS:
         auto w = fixture.open();
         w->AllowClose = true;
         QVERIFY(w->close());
-        QCOMPARE(Platform::FastTaskSwitchHistory(), (QList<int>{1, 0}));
+        QCOMPARE(TestEnv::instance().taskSwitch.history(), (QList<int>{1, 0}));
     }
 };
 

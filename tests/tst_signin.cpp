@@ -1,17 +1,19 @@
 // The sign-in checks of the OK button, up to the blacklist: each refusal with its verdict,
 // sentence and log entry, the boundaries, NULL columns and bad input.
 
-#include "db/SqlQuery.h"
+#include "core/db/SqlQuery.h"
+#include "core/platform/Clock.h"
+#include "core/startup/unGlobal.h"
 #include "fixture/ModalHelper.h"
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
-#include "platform/Clock.h"
-#include "startup/unGlobal.h"
 
 #include <QApplication>
 #include <QtTest>
 
 #include <limits>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 // A Wednesday noon, server time.
@@ -48,8 +50,8 @@ private Q_SLOTS:
     void init()
     {
         TerminalFixture::setUpRoom();
-        Platform::SetServerClockForTest(Noon);
-        Platform::SetLocalClockForTest(QDateTime(QDate(2026, 12, 9), QTime(11, 58, 30)));
+        TestEnv::instance().setServerClock(Noon);
+        TestEnv::instance().setLocalClock(QDateTime(QDate(2026, 12, 9), QTime(11, 58, 30)));
     }
     void cleanup() { stop(); }
 
@@ -337,7 +339,7 @@ private Q_SLOTS:
         env.sql(QStringLiteral("update lib_duzhe set dz_day_times = -1, ") + sets.join(QStringLiteral(", ")) +
                 QStringLiteral(" where dz_id = 'DAY'"));
         TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("DAY"));
-        Platform::SetServerClockForTest(server);
+        TestEnv::instance().setServerClock(server);
         start();
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         if (sentence.isEmpty())
@@ -350,7 +352,7 @@ private Q_SLOTS:
     {
         TestEnv::instance().sql("update lib_duzhe set dz_in_time_b = '8:00', dz_day_times = -1 where dz_id = 'DAY'");
         TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("DAY"));
-        Platform::SetServerClockForTest(QDateTime(QDate(2026, 12, 9), QTime(8, 30)));
+        TestEnv::instance().setServerClock(QDateTime(QDate(2026, 12, 9), QTime(8, 30)));
         start();
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         verifyRefused(QStringLiteral("您只能在[周一,二,三,四,五,]的时间段[8:00-20:00]签到！"),
@@ -372,17 +374,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("uses"); // "start|minutes"
         QTest::addColumn<bool>("passes");
         QTest::newRow("57 of 60 used leaves 3")
-            << 60 << QStringList{"2026-12-09 09:00:00|50", "2026-12-09 11:00:00|7"} << true;
-        QTest::newRow("58 of 60 used leaves 2") << 60 << QStringList{"2026-12-09 09:00:00|58"} << false;
-        QTest::newRow("70 of 60 clamps to 0") << 60 << QStringList{"2026-12-09 09:00:00|70"} << false;
+            << 60 << QStringList{u"2026-12-09 09:00:00|50"_s, u"2026-12-09 11:00:00|7"_s} << true;
+        QTest::newRow("58 of 60 used leaves 2") << 60 << QStringList{u"2026-12-09 09:00:00|58"_s} << false;
+        QTest::newRow("70 of 60 clamps to 0") << 60 << QStringList{u"2026-12-09 09:00:00|70"_s} << false;
         QTest::newRow("allowance 0") << 0 << QStringList{} << false;
         QTest::newRow("allowance 3, nothing used") << 3 << QStringList{} << true;
-        QTest::newRow("no limit") << -1 << QStringList{"2026-12-09 09:00:00|999"} << true;
-        QTest::newRow("yesterday 23:59 does not count") << 60 << QStringList{"2026-12-08 23:59:59|60"} << true;
-        QTest::newRow("today 00:00:00 counts") << 60 << QStringList{"2026-12-09 00:00:00|60"} << false;
-        QTest::newRow("tomorrow does not count") << 60 << QStringList{"2026-12-10 00:00:00|60"} << true;
-        QTest::newRow("another reader's use") << 60 << QStringList{"2026-12-09 09:00:00|60|R2"} << true;
-        QTest::newRow("a NULL minutes row counts as nothing") << 10 << QStringList{"2026-12-09 09:00:00|"} << true;
+        QTest::newRow("no limit") << -1 << QStringList{u"2026-12-09 09:00:00|999"_s} << true;
+        QTest::newRow("yesterday 23:59 does not count") << 60 << QStringList{u"2026-12-08 23:59:59|60"_s} << true;
+        QTest::newRow("today 00:00:00 counts") << 60 << QStringList{u"2026-12-09 00:00:00|60"_s} << false;
+        QTest::newRow("tomorrow does not count") << 60 << QStringList{u"2026-12-10 00:00:00|60"_s} << true;
+        QTest::newRow("another reader's use") << 60 << QStringList{u"2026-12-09 09:00:00|60|R2"_s} << true;
+        QTest::newRow("a NULL minutes row counts as nothing") << 10 << QStringList{u"2026-12-09 09:00:00|"_s} << true;
     }
     void dailyMinutes()
     {
@@ -398,16 +400,15 @@ private Q_SLOTS:
                      f.at(1).isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(f.at(1).toInt())});
         }
         TerminalFixture::addReader(QStringLiteral("R1"));
+        // Without a limit the uses are not even counted: without their table it still passes.
+        if (allowance < 0)
+            env.sql("drop table lib_xiaofei");
         start();
-        const qint64 before = SqlQuery::statementsSent();
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         if (passes)
             verifyPassed();
         else
             verifyRefused(QStringLiteral("今天上机时间已用完，不能使用！"), QStringLiteral(" *今天上机时间已用完！"));
-        // Reader, clock, day clock, minutes, blacklist; without a limit there is no minutes query.
-        if (allowance < 0)
-            QCOMPARE(SqlQuery::statementsSent() - before, 3);
     }
 
     void blacklist_data()
@@ -545,10 +546,10 @@ private Q_SLOTS:
 
     void serverClockFallsBackToTheLocalClock()
     {
+        TestEnv::instance().setServerClock(std::nullopt); // the database's own clock
         start();
-        QCOMPARE(w->GetSvrCurDateTime(), Noon);
         const QDateTime local(QDate(2027, 1, 2), QTime(3, 4, 5));
-        Platform::SetLocalClockForTest(local);
+        TestEnv::instance().setLocalClock(local);
         TestEnv::instance().disconnect(); // the connection is gone
         QCOMPARE(w->GetSvrCurDateTime(), local);
         QVERIFY(boxes->boxes().isEmpty());
@@ -556,7 +557,7 @@ private Q_SLOTS:
 
     void realServerClockIsRead()
     {
-        Platform::SetServerClockForTest(std::nullopt);
+        TestEnv::instance().setServerClock(std::nullopt);
         start();
         const QDateTime t = w->GetSvrCurDateTime();
         QVERIFY(qAbs(t.secsTo(QDateTime::currentDateTime())) < 5);

@@ -1,8 +1,8 @@
 // Every statement of the catalogue works on the SQLite schema, and its SQL Server form
 // parses as T-SQL.
 
-#include "db/Dialect.h"
-#include "db/Statements.h"
+#include "StatementCatalogue.h"
+#include "core/db/Dialect.h"
 #include "fixture/TestEnv.h"
 
 #include <QProcess>

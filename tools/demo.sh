@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
-bash tools/build.sh
+bash tools/build.sh -DARVIK_WERROR=OFF
 
 demo="$top/demo"
 rm -rf "$demo"

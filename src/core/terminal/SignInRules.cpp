@@ -1,0 +1,82 @@
+#include "core/terminal/SignInRules.h"
+
+#include "core/platform/Gbk.h"
+
+#include <cmath>
+
+namespace SignInRules {
+
+bool IsOperatorCode(const QString &code)
+{
+    return Platform::TrimControl(code).toUpper() == OperatorCode;
+}
+
+bool KeyedByDevice(const QDateTime &keyInStart, const QDateTime &now, int maxKeyInMs)
+{
+    return qAbs(keyInStart.msecsTo(now)) <= maxKeyInMs;
+}
+
+bool RefusedForArrears(double owed, const QString &fineCont)
+{
+    return owed > 0 && fineCont == QLatin1String("0");
+}
+
+QString AmountText(double owed)
+{
+    // More than eight digits before the point cannot be shown in eight significant digits.
+    if (owed != 0 && std::floor(std::log10(std::fabs(owed))) + 1 > 8)
+        return QString::number(owed, 'E', 7);
+    return QString::number(QString::number(owed, 'g', 8).toDouble(), 'f', 2);
+}
+
+bool AnyDay(const WeekDays &days)
+{
+    for (bool allowed : days)
+        if (allowed)
+            return true;
+    return false;
+}
+
+QString AllowedDaysText(const WeekDays &days)
+{
+    static const char16_t *const pieces[] = {u"一,", u"二,", u"三,", u"四,", u"五,", u"六,", u"日"};
+    QString text = QStringLiteral("周");
+    for (int n = 0; n < 7; ++n)
+        if (days[n])
+            text += QString::fromUtf16(pieces[n]);
+    return text;
+}
+
+QString TimeWindowSentence(const WeekDays &days, const QString &begin, const QString &end)
+{
+    if (!AnyDay(days))
+        return QStringLiteral("您不允许在任何时间签到");
+    return QStringLiteral("您只能在[") + AllowedDaysText(days) + QStringLiteral("]的时间段[") + begin +
+           QLatin1Char('-') + end + QStringLiteral("]签到！");
+}
+
+bool InTimeWindow(const WeekDays &days, int weekday, const QString &begin, const QString &end, const QString &now)
+{
+    if (weekday < 1 || weekday > 7 || !days[weekday - 1])
+        return false;
+    return !(begin > now) && !(end < now);
+}
+
+int MinutesLeft(int allowance, int usedToday)
+{
+    if (allowance < 0)
+        return allowance;
+    return qMax(0, allowance - usedToday);
+}
+
+bool EnoughMinutesLeft(int minutesLeft)
+{
+    return minutesLeft < 0 || minutesLeft > 2;
+}
+
+bool RefusedByBlacklist(int count, int limit)
+{
+    return count >= 1 && count >= limit;
+}
+
+} // namespace SignInRules

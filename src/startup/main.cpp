@@ -1,9 +1,0 @@
-#include "startup/MainBlock.h"
-
-#include <QApplication>
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    return MainBlock(app);
-}

@@ -1,0 +1,140 @@
+#include "widgets/startup/FormSupport.h"
+
+#include "core/startup/unGlobal.h"
+#include "widgets/platform/HelpOpener.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QFont>
+#include <QKeyEvent>
+#include <QWidget>
+
+void ShowDefaultError(const QString &text)
+{
+    MessageBox(text, ApplicationTitle(), QMessageBox::Critical);
+}
+
+void InstallFontSubstitutes()
+{
+    const QStringList song{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN"),
+                           QStringLiteral("WenQuanYi Micro Hei")};
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), song);
+    QFont::insertSubstitutions(QStringLiteral("宋体"), song);
+    const QStringList hei{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
+    QFont::insertSubstitutions(QStringLiteral("SimHei"), hei);
+    QFont::insertSubstitutions(QStringLiteral("黑体"), hei);
+}
+
+QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,
+                                       QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                                       QWidget *owner)
+{
+    // Owned by a window, the box stays above it: the kiosk window itself is always on top.
+    QMessageBox box(icon, caption, text, buttons, owner ? owner->window() : QApplication::activeWindow());
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+KeyPreview::KeyPreview(QWidget *form, Handler handler) : QObject(form), m_form(form), m_handler(std::move(handler))
+{
+    watch(form);
+}
+
+void KeyPreview::watch(QObject *o)
+{
+    if (!o->isWidgetType())
+        return;
+    o->installEventFilter(this);
+    for (QObject *child : o->children())
+        watch(child);
+}
+
+bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        watch(static_cast<QChildEvent *>(event)->child());
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // A key that its control ignores travels on to the parents; the form sees it once,
+        // where it first arrives.
+        QWidget *focus = QApplication::focusWidget();
+        QObject *first = (focus && (focus == m_form || m_form->isAncestorOf(focus))) ? focus : m_form;
+        if (watched != first)
+            return false;
+        // The handlers may fail like any other (the operator check reads the database): the
+        // failure is shown here and the key goes on as if nothing had handled it.
+        bool swallowed = false;
+        Guarded([&] { swallowed = m_handler(watched, event); });
+        return swallowed;
+    }
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Whole-number scaling rounded to the nearest, as the window toolkit scales controls.
+int mulDiv(int value, int m, int d)
+{
+    const qint64 p = qint64(value) * m;
+    return int(p >= 0 ? (p + d / 2) / d : -((-p + d / 2) / d));
+}
+
+struct Scaled
+{
+    QWidget *widget;
+    QRect geometry;
+    qreal pointSize;
+};
+
+void collect(QWidget *parent, QList<Scaled> &out)
+{
+    for (QObject *o : parent->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->isWindow())
+            continue;
+        const qreal pt = w->testAttribute(Qt::WA_SetFont) ? w->font().pointSizeF() : -1;
+        out.append({w, w->geometry(), pt});
+        collect(w, out);
+    }
+}
+
+} // namespace
+
+void ApplyZoomRule(QWidget *window, int z)
+{
+    if (z == 10)
+        return;
+    window->resize(window->width() * z / 10, window->height() * z / 10);
+    const int m = z * 80, d = 800;
+    QList<Scaled> all;
+    collect(window, all);
+    const qreal windowPt = window->font().pointSizeF();
+    if (windowPt > 0) {
+        QFont f = window->font();
+        f.setPointSizeF(windowPt * m / d);
+        window->setFont(f);
+    }
+    for (const Scaled &s : all) {
+        s.widget->setGeometry(mulDiv(s.geometry.x(), m, d), mulDiv(s.geometry.y(), m, d),
+                              mulDiv(s.geometry.width(), m, d), mulDiv(s.geometry.height(), m, d));
+        if (s.pointSize > 0) {
+            QFont f = s.widget->font();
+            f.setPointSizeF(s.pointSize * m / d);
+            s.widget->setFont(f);
+        }
+    }
+}
+
+bool ShowHelpPage(int key, Qt::KeyboardModifiers modifiers, const QString &fileName)
+{
+    const auto held = modifiers & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    if (key != Qt::Key_F1 || held != Qt::ControlModifier)
+        return false;
+    Platform::OpenHelpPage(fileName);
+    return true;
+}

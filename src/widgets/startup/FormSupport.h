@@ -1,0 +1,64 @@
+#pragma once
+// What every form of the terminal shares: the guard around event handlers, the message
+// boxes and the key preview.
+
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+// The application's default error box: error icon, the application title as caption and
+// the error's text.
+void ShowDefaultError(const QString &text);
+
+// Runs an event handler; a failure (database, settings store, anything else) ends the
+// handler there and is shown in the default error box. Nothing reaches the event loop.
+template <typename F> void Guarded(F &&handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        ShowDefaultError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowDefaultError(QStringLiteral("Unknown error"));
+    }
+}
+
+// The zoom rule applied by the scalable windows at creation: client size times z div 10,
+// then every control (position, size, font) by z*80 : 800.
+void ApplyZoomRule(QWidget *window, int z);
+
+// Opens a dialog's help page on Ctrl+F1 (exactly Ctrl); returns whether it did.
+bool ShowHelpPage(int key, Qt::KeyboardModifiers modifiers, const QString &fileName);
+
+// Maps the fonts the forms name (SimSun and its Chinese name) to fonts this machine has.
+void InstallFontSubstitutes();
+
+// A modal message box over its owner (by default the active window); returns the button pressed.
+QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,
+                                       QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                       QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                       QWidget *owner = nullptr);
+
+// Gives a form the first look at every key press and release of its controls.
+class KeyPreview final : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<bool(QObject *target, QEvent *event)>;
+    // The handler returns true to swallow the event. It is installed on the form and on every
+    // control it holds, now and later.
+    KeyPreview(QWidget *form, Handler handler);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watch(QObject *o);
+    QWidget *m_form;
+    Handler m_handler;
+};

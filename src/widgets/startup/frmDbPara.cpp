@@ -1,0 +1,107 @@
+#include "widgets/startup/frmDbPara.h"
+
+#include "core/platform/Gbk.h"
+#include "core/platform/Registry.h"
+#include "core/startup/unGlobal.h"
+#include "ui_frmDbPara.h"
+#include "widgets/startup/FormSupport.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+TDbPara *DbPara = nullptr;
+
+namespace {
+const QString ArvikKey = QStringLiteral("Arvik");
+}
+
+TDbPara::TDbPara(QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ui(new Ui::TDbPara)
+{
+    ui->setupUi(this);
+    ui->grbBox->hide();
+    setFixedSize(483, 105);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(ui->btMod, &QPushButton::clicked, this, [this] { Guarded([this] { btModClick(); }); });
+    connect(ui->btOk, &QPushButton::clicked, this, [this] { Guarded([this] { btOkClick(); }); });
+    connect(ui->btExit, &QPushButton::clicked, this, [this] { Guarded([this] { btExitClick(); }); });
+    new KeyPreview(this, [this](QObject *target, QEvent *event) {
+        return event->type() == QEvent::KeyPress && FormKeyPress(target, static_cast<QKeyEvent *>(event));
+    });
+
+    Guarded([this] { FormCreate(); });
+    ui->btExit->setFocus();
+}
+
+TDbPara::~TDbPara()
+{
+    if (DbPara == this)
+        DbPara = nullptr;
+}
+
+void TDbPara::FormCreate()
+{
+    const Platform::RegistryKey key(Platform::Hive::LocalMachine, ArvikKey);
+    if (key.exists()) {
+        ui->edOdbc->setText(Platform::TrimControl(key.readString(QStringLiteral("ODBCNAME"))));
+        ui->edUser->setText(DeSecrectStr(Platform::TrimControl(key.readString(QStringLiteral("USERNAME")))));
+        ui->edPass->setText(DeSecrectStr(Platform::TrimControl(key.readString(QStringLiteral("PASSWORD")))));
+    } else {
+        ui->edOdbc->clear();
+        ui->edUser->clear();
+        ui->edPass->clear();
+    }
+}
+
+void TDbPara::btModClick()
+{
+    if (ui->grbBox->isVisible())
+        return;
+    ui->grbBox->show();
+    // The outer height of 261 uncovers the box below the five red lines.
+    const int frame = frameGeometry().height() - geometry().height();
+    setFixedSize(width(), 261 - (frame > 0 ? frame : 0));
+}
+
+void TDbPara::btOkClick()
+{
+    const Platform::RegistryKey key(Platform::Hive::LocalMachine, ArvikKey);
+    key.create();
+    // Enciphered before anything is written: a cipher failure leaves the stored values as they were.
+    const QString user = BeSecrectStr(Platform::TrimControl(ui->edUser->text()));
+    const QString password = BeSecrectStr(Platform::TrimControl(ui->edPass->text()));
+    if (key.isWritable()) {
+        key.writeString(QStringLiteral("ODBCNAME"), Platform::TrimControl(ui->edOdbc->text()));
+        key.writeString(QStringLiteral("USERNAME"), user);
+        key.writeString(QStringLiteral("PASSWORD"), password);
+    } else {
+        MessageBox(QStringLiteral(
+                       "保存您配置的参数失败！在WinNT/2000/XP中只能Administrator用户才有权修改，请与系统管理员联系！"),
+                   QStringLiteral("提示信息"), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, this);
+    }
+    close();
+}
+
+void TDbPara::btExitClick()
+{
+    close();
+}
+
+bool TDbPara::FormKeyPress(QObject *target, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (qobject_cast<QLineEdit *>(target)) {
+        focusNextChild();
+        return false;
+    }
+    if (auto *button = qobject_cast<QPushButton *>(target)) {
+        button->click();
+        return true;
+    }
+    return false;
+}

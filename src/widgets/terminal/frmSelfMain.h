@@ -1,0 +1,89 @@
+#pragma once
+// The kiosk window of the terminal: readers identify here and are checked against the room's
+// rules; operators close it.
+
+#include "core/db/SqlQuery.h"
+
+#include <QDateTime>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QKeyEvent;
+class QLabel;
+class QUdpSocket;
+
+namespace Ui {
+class TSelfMain;
+}
+
+class TSelfMain final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TSelfMain(QWidget *parent = nullptr);
+    ~TSelfMain() override;
+
+    // State of the terminal window, set up at creation.
+    bool AllowClose = false;  // the window may close
+    bool CodeFocused = false; // the reader-code edit has the focus
+    QString RoomId;           // this terminal's room, decimal digits
+    QString ServerIP;         // this terminal's server address from the settings file
+    QString RoomName;         // the room's name shown on the screen
+    bool ReaderReady = false; // the campus-card reader is in use and open
+    bool DialogOpen = false;  // a modal dialog is open; card polling pauses
+    bool ZhiWenMode = false;  // reader-device identification, no password asked
+    int MaxKeyInMs = 0;       // longest keying time of a code in reader-device mode
+    QDateTime KeyInStart;     // key press that found one character in the code field
+    int HidePeopleSec = 5;    // seconds the reader panel stays; 0 keeps it
+
+    // Event handlers.
+    void FormCreate();
+    void FormShow();
+    // Returns whether the close may go ahead.
+    bool FormClose();
+    // Returns true when the key is discarded.
+    bool FormKeyDown(QKeyEvent *event);
+    void btSelectClick();
+    void tmRefreshTimer();
+    bool CheckSystemPass();
+    QDateTime GetSvrCurDateTime();
+
+    // The remote port of the datagram sender.
+    quint16 udpRemotePort() const { return m_udpRemotePort; }
+    QTimer &tmReadCard() { return m_tmReadCard; }
+    QTimer &tmRefresh() { return m_tmRefresh; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // A modal box with an OK button over this window.
+    void showBox(const QString &text, const QString &caption, QMessageBox::Icon icon);
+    // Outcome conventions of the sign-in.
+    void setVerdict(const QString &a, const QString &b, bool success);
+    void appendLog(const QString &line);
+    void inputReset();
+    void refuse(const QString &sentence, const QString &line);
+
+    bool operatorExit();
+    void showReaderPanel();
+    void placeRoomName();
+    void loadSettings();
+    void startCardReader();
+
+    std::unique_ptr<Ui::TSelfMain> ui;
+    SqlQuery qrPeople;
+    SqlQuery qrTmp;
+    QTimer m_tmReadCard;
+    QTimer m_tmRefresh;
+    QUdpSocket *udpSocket = nullptr;
+    quint16 m_udpRemotePort = 0;
+    int m_roomNameRight = 0;
+    bool m_shown = false;
+};
+
+extern TSelfMain *SelfMain;
