@@ -139,8 +139,14 @@ private Q_SLOTS:
         qApp->setQuitOnLastWindowClosed(true);
         QTimer::singleShot(0, window,
                            [window] { Screen(window).signIn(QStringLiteral("SYSTEM"), QStringLiteral("oper12")); });
-        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); }); // only if it never ends
+        // Ends the loop only if the program never ends. It must not outlive this test: fired later,
+        // outside any loop, it would make every later modal box return at once.
+        QTimer neverEnds;
+        neverEnds.setSingleShot(true);
+        QObject::connect(&neverEnds, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        neverEnds.start(30000);
         const int rc = QCoreApplication::exec();
+        neverEnds.stop();
         qApp->setQuitOnLastWindowClosed(false);
         QCOMPARE(rc, 0);
         QCOMPARE(TestEnv::instance().taskSwitch.history(), (QList<int>{1, 0}));

@@ -1,5 +1,6 @@
 // The sign-in checks of the OK button, up to the blacklist: each refusal with its verdict,
-// sentence and log entry, the boundaries, NULL columns and bad input.
+// sentence and log entry, the order of the checks, the boundaries, NULL columns and bad input.
+// A reader who passes every check is signed in: that is what "passed" means here.
 
 #include "core/db/SqlQuery.h"
 #include "core/platform/Clock.h"
@@ -9,6 +10,7 @@
 #include "fixture/TestEnv.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QtTest>
 
 #include <limits>
@@ -25,13 +27,23 @@ class TestSignIn : public TerminalTestCase
 {
     Q_OBJECT
 
-    // The reader passed every check: no verdict, no new log line, the panel showing.
-    void verifyPassed()
+    // The reader passed every check and reached the end: signed in to this room.
+    void verifyPassed(const QString &reader = QStringLiteral("R1"))
     {
         QVERIFY2(boxes->boxes().isEmpty(), qPrintable(boxes->texts().join(QLatin1Char('|'))));
-        QCOMPARE(s->lbNotice()->text(), QString());
-        QCOMPARE(newLogLines(), QStringList());
+        QCOMPARE(s->lbNotice()->text(), QStringLiteral("签到"));
+        QCOMPARE(s->lbNotice1()->text(), QStringLiteral("成功"));
+        QCOMPARE(newLogLines().value(3), QStringLiteral(" *您签到成功！"));
         QVERIFY(s->grpPeople()->isVisible());
+        auto &env = TestEnv::instance();
+        QCOMPARE(env.scalar("select pe_sign from lib_people where pe_id = ?", {reader}).toString(),
+                 QStringLiteral("1"));
+        QCOMPARE(env.scalar("select pe_roomid from lib_people where pe_id = ?", {reader}).toInt(), 1);
+    }
+    // Nothing was written for any reader.
+    void verifyNothingWritten()
+    {
+        QCOMPARE(TestEnv::instance().scalar("select count(*) from lib_people where pe_sign = '1'").toInt(), 0);
     }
     // A refusal with the verdict "签到"/"失败".
     void verifyRefused(const QString &sentence, const QString &line)
@@ -44,6 +56,7 @@ class TestSignIn : public TerminalTestCase
         QCOMPARE(s->edCode()->text(), QString());
         QCOMPARE(s->edPass()->text(), QString());
         QCOMPARE(QApplication::focusWidget(), s->edCode());
+        verifyNothingWritten();
     }
 
 private Q_SLOTS:
@@ -57,13 +70,16 @@ private Q_SLOTS:
 
     void aCodeOfBlanksOnlyDoesNothingVisible()
     {
+        TerminalFixture::addReader(QStringLiteral("R1"));
         start();
-        s->memNotice()->setPlainText(QStringLiteral("previous"));
-        s->grpPeople()->show();
-        s->signIn(QStringLiteral("   \t"));
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        verifyPassed();
+        logSize = s->logLines().size();
+        s->signIn(QStringLiteral("   "));
         QVERIFY(!s->grpPeople()->isVisible());
         QCOMPARE(s->lbNotice()->text(), QString());
-        QCOMPARE(s->memNotice()->toPlainText(), QStringLiteral("previous"));
+        QCOMPARE(s->lbNotice1()->text(), QString());
+        QCOMPARE(s->memNotice()->toPlainText(), QStringLiteral("您签到成功！")); // the last sentence stays
         QCOMPARE(newLogLines(), QStringList());
         QCOMPARE(QApplication::focusWidget(), s->edCode());
     }
@@ -93,8 +109,8 @@ private Q_SLOTS:
         QTest::newRow("backslash") << "A\\B";
         QTest::newRow("chinese") << "读者一号";
         QTest::newRow("1000 characters") << QString(1000, QLatin1Char('9'));
-        QTest::newRow("control characters inside") << QStringLiteral("A\x01\x02"
-                                                                     "B");
+        QTest::newRow("control characters inside (pasted)") << QStringLiteral("A\x01\x02"
+                                                                              "B");
         QTest::newRow("semicolon and comment") << "A'; drop table lib_people; --";
     }
     void awkwardCodesAreJustCodes()
@@ -102,7 +118,17 @@ private Q_SLOTS:
         QFETCH(QString, code);
         TerminalFixture::addReader(QStringLiteral("A"));
         start();
-        s->signIn(code, QStringLiteral("pw"));
+        if (QString::fromLatin1(QTest::currentDataTag()).contains(QLatin1String("pasted"))) {
+            // Keys would not put control characters into the field; a paste does.
+            QApplication::clipboard()->setText(code);
+            s->type(s->edCode(), QString());
+            QTest::keyClick(s->edCode(), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(s->edCode()->text(), code);
+            s->type(s->edPass(), QStringLiteral("pw"));
+            QTest::mouseClick(s->btSelect(), Qt::LeftButton);
+        } else {
+            s->signIn(code, QStringLiteral("pw"));
+        }
         QCOMPARE(s->lbNotice()->text(), QStringLiteral("无此"));
         QVERIFY(boxes->boxes().isEmpty());
         QCOMPARE(TestEnv::instance().scalar("select count(*) from lib_people").toInt(), 1);
@@ -116,11 +142,13 @@ private Q_SLOTS:
         TestEnv::instance().sql("update lib_people set pe_shenfenzheng = '110101200001011234'");
         start();
         s->signIn(QStringLiteral("110101200001011234"), QStringLiteral("pw"));
-        verifyPassed();
+        verifyPassed(QStringLiteral("R00042"));
         QCOMPARE(InputCode, QStringLiteral("110101200001011234"));
-        QCOMPARE(s->edCode()->text(), QStringLiteral("R00042"));
+        QCOMPARE(newLogLines().value(2), QStringLiteral("证号：R00042"));
+        // Cut to its last six characters, the code finds the same reader, who is waiting now.
         s->signIn(QStringLiteral("XXXR00042"), QStringLiteral("pw"));
-        verifyPassed();
+        QCOMPARE(s->lbNotice()->text(), QStringLiteral("签退"));
+        QCOMPARE(TestEnv::instance().scalar("select pe_sign from lib_people").toString(), QStringLiteral("0"));
     }
 
     void password_data()
@@ -176,36 +204,37 @@ private Q_SLOTS:
         TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nZHIWEN=Yes\n"));
         TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("whatever"));
         start();
-        w->KeyInStart = Platform::LocalNow().addMSecs(-100);
-        s->signIn(QStringLiteral("R1"), QStringLiteral("wrong"));
+        QVERIFY(!s->edPass()->isVisible());
+        s->keyIn(QStringLiteral("R1"));
         verifyPassed();
         QVERIFY(!s->edPass()->isVisible());
     }
 
+    // The keying time runs from the key press that finds one character in the field (here the
+    // second character) to the check at Enter.
     void keyingTimeInReaderDeviceMode_data()
     {
         QTest::addColumn<int>("elapsed");
         QTest::addColumn<bool>("passes");
         QTest::newRow("2000 ms passes") << 2000 << true;
         QTest::newRow("2001 ms is hand typing") << 2001 << false;
-        QTest::newRow("clock went back 2000 ms") << -2000 << true;
-        QTest::newRow("clock went back 2001 ms") << -2001 << false;
-        QTest::newRow("never stamped") << std::numeric_limits<int>::min() << false; // keeps the start value
+        QTest::newRow("clock set back 2000 ms") << -2000 << true;
+        QTest::newRow("clock set back 2001 ms") << -2001 << false;
     }
     void keyingTimeInReaderDeviceMode()
     {
         QFETCH(int, elapsed);
         QFETCH(bool, passes);
-        TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nZHIWEN=Yes\n"));
-        TerminalFixture::addReader(QStringLiteral("R1"));
+        auto &env = TestEnv::instance();
+        env.writeUserSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nZHIWEN=Yes\n"));
+        TerminalFixture::addReader(QStringLiteral("R123"));
         start();
-        if (elapsed != std::numeric_limits<int>::min())
-            w->KeyInStart = Platform::LocalNow().addMSecs(-elapsed);
-        s->edCode()->setText(QStringLiteral("R1"));
-        s->edPass()->setText(QStringLiteral("kept"));
-        s->btSelect()->click();
+        const QDateTime typed = Platform::LocalNow();
+        s->type(s->edCode(), QStringLiteral("R123"));
+        env.setLocalClock(typed.addMSecs(elapsed));
+        QTest::keyClick(s->edCode(), Qt::Key_Return);
         if (passes) {
-            verifyPassed();
+            verifyPassed(QStringLiteral("R123"));
             return;
         }
         QCOMPARE(boxes->boxes().size(), 1);
@@ -213,8 +242,24 @@ private Q_SLOTS:
         QCOMPARE(boxes->boxes().at(0).caption, QStringLiteral("提示信息"));
         QCOMPARE(boxes->boxes().at(0).icon, QMessageBox::Information);
         QCOMPARE(s->edCode()->text(), QString());
-        QCOMPARE(s->edPass()->text(), QStringLiteral("kept"));
+        QTRY_COMPARE(QApplication::focusWidget(), s->edCode()); // once the kiosk is in front again
         QCOMPARE(newLogLines(), QStringList());
+        verifyNothingWritten();
+    }
+
+    // A code that never held exactly one character on the way (pasted whole) has no stamp of
+    // its own: the rule measures from the start of the run and refuses it.
+    void codeWithoutAStampIsRefused()
+    {
+        TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nZHIWEN=Yes\n"));
+        TerminalFixture::addReader(QStringLiteral("R123"));
+        start();
+        QApplication::clipboard()->setText(QStringLiteral("R123"));
+        s->type(s->edCode(), QString());
+        QTest::keyClick(s->edCode(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(s->edCode(), Qt::Key_Return);
+        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("请用阅读器读取号码！\r\n系统不允许通过键盘输入！")});
+        verifyNothingWritten();
     }
 
     void readerAtAComputerIsSentToSignOutThere()
@@ -223,20 +268,22 @@ private Q_SLOTS:
                                    QStringLiteral("挂失"), 0, QStringLiteral("2"));
         TestEnv::instance().sql("update lib_people set pe_termno = '07   '");
         start();
-        s->memNotice()->setPlainText(QStringLiteral("previous"));
+        s->signIn(QStringLiteral("NOBODY"), QStringLiteral("pw"));
+        logSize = s->logLines().size();
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         QCOMPARE(boxes->boxes().size(), 1);
         QCOMPARE(boxes->boxes().at(0).text,
                  QStringLiteral("你正在使用[07]号机，请在你使用的机器或在管理员监控系统的机器上签退！"));
         QCOMPARE(boxes->boxes().at(0).icon, QMessageBox::Critical);
         QCOMPARE(s->lbNotice()->text(), QString());
-        QCOMPARE(s->memNotice()->toPlainText(), QStringLiteral("previous"));
+        QCOMPARE(s->memNotice()->toPlainText(), QStringLiteral("您输入的证号不存在！")); // the last sentence stays
         QCOMPARE(newLogLines(), QStringList());
         QCOMPARE(s->edCode()->text(), QString());
         QVERIFY(s->grpPeople()->isVisible());
+        QCOMPARE(TestEnv::instance().scalar("select pe_sign from lib_people").toString(), QStringLiteral("2"));
     }
 
-    void waitingReaderIsNotCheckedFurther()
+    void waitingReaderIsCancelledBeforeAnyFurtherCheck()
     {
         // A waiting sign-in comes before the status check: a lost card does not refuse it here.
         TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"),
@@ -244,9 +291,62 @@ private Q_SLOTS:
         start();
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         QVERIFY(boxes->boxes().isEmpty());
-        QCOMPARE(s->lbNotice()->text(), QString());
-        QCOMPARE(newLogLines(), QStringList());
-        QCOMPARE(TestEnv::instance().scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
+        QCOMPARE(s->lbNotice()->text(), QStringLiteral("签退"));
+        QCOMPARE(newLogLines().value(3), QStringLiteral(" *取消已分配"));
+        QCOMPARE(TestEnv::instance().scalar("select pe_sign from lib_people").toString(), QStringLiteral("0"));
+    }
+
+    // A reader who fails several checks at once is refused by the first of them, in the order
+    // status, arrears, time window, minutes left, blacklist. Each row mends one more fault.
+    void checksRunInTheirOrder_data()
+    {
+        QTest::addColumn<QStringList>("mended");
+        QTest::addColumn<QString>("sentence");
+        const QStringList faults{u"update lib_people set pe_mark = '正常'"_s, u"update lib_people set pe_leftamt = 0"_s,
+                                 u"update lib_duzhe set dz_in_time_b = '00:00', dz_in_time_e = '23:59'"_s,
+                                 u"update lib_duzhe set dz_day_times = 600"_s, u"delete from lib_heimingdan"_s};
+        QTest::newRow("status first") << faults.mid(0, 0) << "此证号状态为[停用]，不能使用！";
+        QTest::newRow("then arrears") << faults.mid(0, 1) << "您有欠款[5.00]，不能使用！";
+        QTest::newRow("then the time window")
+            << faults.mid(0, 2) << "您只能在[周一,二,三,四,五,]的时间段[13:00-14:00]签到！";
+        QTest::newRow("then the minutes left") << faults.mid(0, 3) << "今天上机时间已用完，不能使用！";
+        QTest::newRow("then the blacklist") << faults.mid(0, 4) << "您在读者黑名单中已登记3次，不能使用！";
+        QTest::newRow("all mended: signed in") << faults << "您签到成功！";
+    }
+    void checksRunInTheirOrder()
+    {
+        QFETCH(QStringList, mended);
+        QFETCH(QString, sentence);
+        auto &env = TestEnv::instance();
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("DAY"),
+                                   QStringLiteral("停用"), 5);
+        env.sql("update lib_duzhe set dz_in_time_b = '13:00', dz_in_time_e = '14:00', dz_day_times = 60");
+        env.sql("insert into lib_xiaofei values ('R1', '2026-12-09 09:00:00', 60)");
+        for (int i = 0; i < 3; ++i)
+            env.sql("insert into lib_heimingdan values ('R1')");
+        for (const QString &statement : mended)
+            env.sql(statement);
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QCOMPARE(s->memNotice()->toPlainText(), sentence);
+    }
+
+    // The day of the minutes left is the server's, not the terminal's.
+    void minutesCountTheServersDay()
+    {
+        auto &env = TestEnv::instance();
+        env.setServerClock(QDateTime(QDate(2026, 12, 10), QTime(0, 30)));
+        env.setLocalClock(QDateTime(QDate(2026, 12, 9), QTime(23, 58)));
+        env.sql("update lib_duzhe set dz_day_times = 60 where dz_id = 'ALL'");
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        TerminalFixture::addReader(QStringLiteral("R2"));
+        env.sql("insert into lib_xiaofei values ('R1', '2026-12-10 00:10:00', 58)"); // the server's today
+        env.sql("insert into lib_xiaofei values ('R2', '2026-12-09 22:00:00', 58)"); // the terminal's today
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        verifyRefused(QStringLiteral("今天上机时间已用完，不能使用！"), QStringLiteral(" *今天上机时间已用完！"));
+        s->signIn(QStringLiteral("R2"), QStringLiteral("pw"));
+        QCOMPARE(s->memNotice()->toPlainText(), QStringLiteral("您签到成功！"));
     }
 
     void status_data()
@@ -518,7 +618,7 @@ private Q_SLOTS:
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         QVERIFY(s->grpPeople()->isVisible());
         QCOMPARE(w->tmRefresh().interval(), 2000);
-        QTest::qWait(500);
+        QTRY_VERIFY(w->tmRefresh().remainingTime() < 1800);
         s->signIn(QStringLiteral("R2"), QStringLiteral("pw"));
         QVERIFY(s->grpPeople()->isVisible());
         // The count of the first reader goes on: it was not restarted for the second.

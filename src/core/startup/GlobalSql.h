@@ -11,6 +11,10 @@ inline constexpr Statement ReaderById{"ReaderById", "select {top1}pe_id from lib
 inline constexpr Statement ReaderByShenFenZheng{"ReaderByShenFenZheng",
                                                 "select {top1}pe_id from lib_people \nwhere pe_shenfenzheng=?{limit1}"};
 
-inline constexpr const Statement *All[] = {&ReaderByYktNo, &ReaderById, &ReaderByShenFenZheng};
+// A campus-card number mapped to the reader id (the first row the server gives).
+inline constexpr Statement ReaderIdByCardNo{"ReaderIdByCardNo", "select pe_id,pe_yktno from lib_people \n"
+                                                                "where pe_yktno=?"};
+
+inline constexpr const Statement *All[] = {&ReaderByYktNo, &ReaderById, &ReaderByShenFenZheng, &ReaderIdByCardNo};
 
 } // namespace GlobalSql

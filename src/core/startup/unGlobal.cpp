@@ -112,6 +112,21 @@ QString FindReaderId(const QString &code, const QString &rawCode, int mode)
     return cut;
 }
 
+CardNumberCut CutCardNumber(const QString &raw, int len, int lenB, int lenE)
+{
+    CardNumberCut result;
+    if (raw.isEmpty())
+        return result;
+    const QByteArray bytes = Platform::ToGbk(raw);
+    if (bytes.size() != len)
+        return result;
+    result.lengthOk = true;
+    const int keep = len - lenB - lenE;
+    if (keep > 0 && lenB >= 0)
+        result.number = Platform::FromGbk(bytes.mid(lenB, keep));
+    return result;
+}
+
 namespace {
 Platform::RegistryKey userKey()
 {

@@ -57,6 +57,15 @@ QString CutCardCode(const QString &code);
 // matches. Database failures pass to the caller as DbError.
 QString FindReaderId(const QString &code, const QString &rawCode, int mode);
 
+// A raw campus-card number tested against the configured length (its bytes as delivered) and cut
+// by the layout: lenB bytes dropped at the start, lenE at the end.
+struct CardNumberCut
+{
+    bool lengthOk = false;
+    QString number; // '' when the length is wrong, or nothing is left after the cut
+};
+CardNumberCut CutCardNumber(const QString &raw, int len, int lenB, int lenE);
+
 // Per-user string settings under "Software\KelvaroSoft\Arvik".
 QString ReadUserSetting(const QString &name);
 void WriteUserSetting(const QString &name, const QString &value);

@@ -35,14 +35,52 @@ inline constexpr Statement MinutesUsedOnDay{"MinutesUsedOnDay", "select sum(xf_t
 inline constexpr Statement BlacklistCount{"BlacklistCount", "select count(*) as iCount from lib_heimingdan \n"
                                                             "where hm_cardbar=?"};
 
+// Cancellation of a waiting sign-in, and the sign-in itself. The amount a cancellation adds is
+// always 0; the times are the server's, written as "yyyy-mm-dd hh:nn:ss".
+inline constexpr Statement CancelSignIn{"CancelSignIn", "update lib_people \n"
+                                                        "  set pe_sign='0',\n"
+                                                        "      pe_leftamt=pe_leftamt+?,\n"
+                                                        "      pe_roomid=0,\n"
+                                                        "      pe_termno='',\n"
+                                                        "      pe_logdate=? \n"
+                                                        "where pe_id=?"};
+inline constexpr Statement FreeComputerCount{"FreeComputerCount", "select count(*) as iC from lib_computer \n"
+                                                                  "where cp_status='1'\n"
+                                                                  "  and cp_roomid=?"};
+inline constexpr Statement ChosenComputer{"ChosenComputer", "select cp_status from lib_computer \n"
+                                                            "where cp_code=?\n"
+                                                            "  and cp_roomid=?"};
+inline constexpr Statement WaitingReaderCount{"WaitingReaderCount", "select count(*) as iC from lib_people \n"
+                                                                    "where pe_sign='1'\n"
+                                                                    "  and pe_roomid=?"};
+inline constexpr Statement RecordSignIn{"RecordSignIn", "update lib_people \n"
+                                                        "  set pe_sign='1',\n"
+                                                        "      pe_roomid=?,\n"
+                                                        "      pe_termno='',\n"
+                                                        "      pe_logdate=? \n"
+                                                        "where pe_id=?"};
+// The free computer of the room with an address and the lowest number, compared as text.
+inline constexpr Statement FirstFreeComputer{"FirstFreeComputer", "select {top1}cp_code from lib_computer \n"
+                                                                  "where cp_roomid=?\n"
+                                                                  "  and cp_status='1' and cp_ip<>'' \n"
+                                                                  "order by cp_roomid,cp_code{limit1}"};
+
+// The auto-login datagram: the reader's stored password, the chosen computer's address.
+inline constexpr Statement StoredPassword{"StoredPassword", "select pe_passwd from lib_people \n"
+                                                            "where pe_id=?"};
+inline constexpr Statement ComputerAddress{"ComputerAddress", "select cp_ip from lib_computer \n"
+                                                              "where cp_roomid=?\n"
+                                                              "  and cp_code=?"};
+
 // Operators.
 inline constexpr Statement OperatorForExit{"OperatorForExit", "select us_pass from lib_user_e\n"
                                                               "where us_code=?"};
 inline constexpr Statement OperatorForCheck{"OperatorForCheck", "select us_pass from lib_user_e where us_code=?"};
 
 inline constexpr const Statement *All[] = {
-    &RoomByServerIp, &ClientPortParams, &SystemParams,   &CardLayoutParams, &DigestMarker,
-    &ReaderWithType, &MinutesUsedOnDay, &BlacklistCount, &OperatorForExit,  &OperatorForCheck,
+    &RoomByServerIp,   &ClientPortParams,  &SystemParams,   &CardLayoutParams,  &DigestMarker,    &ReaderWithType,
+    &MinutesUsedOnDay, &BlacklistCount,    &CancelSignIn,   &FreeComputerCount, &ChosenComputer,  &WaitingReaderCount,
+    &RecordSignIn,     &FirstFreeComputer, &StoredPassword, &ComputerAddress,   &OperatorForExit, &OperatorForCheck,
 };
 
 } // namespace SelfMainSql

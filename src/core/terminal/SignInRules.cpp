@@ -79,4 +79,11 @@ bool RefusedByBlacklist(int count, int limit)
     return count >= 1 && count >= limit;
 }
 
+QByteArray AutoLoginDatagram(const QString &readerCode, const QString &storedPassword)
+{
+    const QString message =
+        QStringLiteral("AUTOLOGIN:") + readerCode + QLatin1Char(':') + Platform::TrimControl(storedPassword);
+    return Platform::ToGbk(message).left(MaxDatagramBytes);
+}
+
 } // namespace SignInRules

@@ -42,4 +42,9 @@ bool EnoughMinutesLeft(int minutesLeft);
 // The blacklist refuses a reader with at least one entry once the count reaches the limit.
 bool RefusedByBlacklist(int count, int limit);
 
+// The auto-login datagram: "AUTOLOGIN:" + reader code + ":" + the stored password (trimmed), in
+// GBK bytes, no terminator, cut to its first 1024 bytes (even inside a character).
+QByteArray AutoLoginDatagram(const QString &readerCode, const QString &storedPassword);
+inline constexpr int MaxDatagramBytes = 1024;
+
 } // namespace SignInRules

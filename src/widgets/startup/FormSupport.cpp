@@ -33,7 +33,17 @@ QMessageBox::StandardButton MessageBox(const QString &text, const QString &capti
     QMessageBox box(icon, caption, text, buttons, owner ? owner->window() : QApplication::activeWindow());
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
-    return QMessageBox::StandardButton(box.exec());
+    return QMessageBox::StandardButton(ExecModal(box));
+}
+
+int ExecModal(QDialog &dialog)
+{
+    const int result = dialog.exec();
+    // Without a window manager nothing hands the keyboard back to the owner when the box
+    // closes; a kiosk whose reader cannot type any more is no kiosk.
+    if (QWidget *owner = dialog.parentWidget())
+        owner->window()->activateWindow();
+    return result;
 }
 
 KeyPreview::KeyPreview(QWidget *form, Handler handler) : QObject(form), m_form(form), m_handler(std::move(handler))

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 // The application's default error box: error icon, the application title as caption and
@@ -43,6 +44,9 @@ QMessageBox::StandardButton MessageBox(const QString &text, const QString &capti
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                                        QWidget *owner = nullptr);
+
+// Shows a dialog modally and gives its owner the keyboard back afterwards; returns its result.
+int ExecModal(QDialog &dialog);
 
 // Gives a form the first look at every key press and release of its controls.
 class KeyPreview final : public QObject

@@ -14,15 +14,20 @@
 #include "core/terminal/SelfMainSql.h"
 #include "core/terminal/SignInRules.h"
 #include "ui_frmSelfMain.h"
+#include "widgets/startup/CardReads.h"
 #include "widgets/startup/FormSupport.h"
 #include "widgets/terminal/UpperCaseValidator.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QEventLoop>
+#include <QHostInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTextCursor>
 #include <QUdpSocket>
 
 #include <limits>
@@ -34,6 +39,8 @@ namespace {
 const QString Caption = QStringLiteral("提示信息");
 const QString CloseWarning = QStringLiteral("别试图关闭此窗口，否则后果自负！！！");
 const QString ShortDateFormat = QStringLiteral("yyyy-MM-dd");
+// Times written into the database: the server's, as "yyyy-mm-dd hh:nn:ss".
+const QString TimeTextFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // Converts a settings text to a whole number the strict way: anything else is an error.
 int StrToInt(const QString &text)
@@ -72,6 +79,46 @@ QDateTime zeroDateTime()
     return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// A key that puts a character into an edit (Enter and Backspace included), as opposed to the
+// keys that move the focus or only act as commands.
+bool isCharacterKey(const QKeyEvent *event)
+{
+    return !event->text().isEmpty() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab;
+}
+
+// The first IPv4 address of a computer's address text, looked up while the window goes on
+// dispatching its timers; throws when there is none.
+QHostAddress ResolveComputerAddress(const QString &address)
+{
+    const QString host = address.trimmed();
+    QHostAddress ip;
+    if (!ip.setAddress(host)) {
+        QHostInfo info;
+        QEventLoop wait;
+        const int id = QHostInfo::lookupHost(host, &wait, [&](const QHostInfo &answer) {
+            info = answer;
+            wait.quit();
+        });
+        // Readers' keys are held off until the answer is in; timers go on.
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        Q_UNUSED(id);
+        for (const QHostAddress &a : info.addresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+                ip = a;
+                break;
+            }
+    }
+    if (ip.protocol() != QAbstractSocket::IPv4Protocol || ip == QHostAddress::AnyIPv4)
+        throw std::runtime_error(
+            QStringLiteral("计算机地址[%1]不能解析，自动登录信息没有发出。").arg(address).toStdString());
+    return ip;
+}
+
 } // namespace
 
 TSelfMain::TSelfMain(QWidget *parent)
@@ -95,10 +142,39 @@ TSelfMain::TSelfMain(QWidget *parent)
     m_tmReadCard.setInterval(2000);
     m_tmRefresh.setSingleShot(true);
     m_tmRefresh.setInterval(5000);
+    // The log and the notice line are only ever appended to or replaced: no undo history.
+    ui->memOpr->setUndoRedoEnabled(false);
+    ui->memNotice->setUndoRedoEnabled(false);
+
     connect(&m_tmRefresh, &QTimer::timeout, this, [this] { Guarded([this] { tmRefreshTimer(); }); });
+    connect(&m_tmReadCard, &QTimer::timeout, this, [this] { Guarded([this] { tmReadCardTimer(); }); });
     connect(ui->btSelect, &QPushButton::clicked, this, [this] { Guarded([this] { btSelectClick(); }); });
-    new KeyPreview(this, [this](QObject *, QEvent *event) {
-        return event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent *>(event));
+    // The boxes' click handlers run on every change of state, by mouse, key or program.
+    connect(ui->ckbSelect, &QCheckBox::toggled, this, [this] { Guarded([this] { ckbSelectClick(); }); });
+    connect(ui->ckbPrint, &QCheckBox::toggled, this, [this] { Guarded([this] { ckbPrintClick(); }); });
+    connect(ui->cbNotice, &QCheckBox::toggled, this, [this] { Guarded([this] { cbNoticeClick(); }); });
+    ui->edCode->installEventFilter(this);
+    ui->memOpr->installEventFilter(this);
+    // The window sees every key first: the blocked keys on key-down, the function keys on
+    // key-up, then the fields' own key handlers.
+    new KeyPreview(this, [this](QObject *target, QEvent *event) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::KeyRelease) {
+            if (!key->isAutoRepeat())
+                FormKeyUp(key);
+            return false;
+        }
+        if (FormKeyDown(key))
+            return true;
+        if (!isCharacterKey(key))
+            return false;
+        if (target == ui->edCode)
+            edCodeKeyPress(key);
+        else if (target == ui->edPass)
+            edPassKeyPress(key);
+        else if (target == ui->edJSJCode)
+            edJSJCodeKeyPress(key);
+        return false;
     });
 
     Guarded([this] { FormCreate(); });
@@ -187,9 +263,11 @@ void TSelfMain::FormCreate()
 
     ui->memNotice->clear();
     ui->memOpr->clear();
+    m_logEntryLines.clear();
     for (const char *line :
          {"按[F9]配置一卡通参数[接口]", "按[F8]切换人员认证方式", "      密码或非密码认证", "      人脸/指纹/读卡等"})
         ui->memOpr->appendPlainText(QString::fromUtf8(line));
+    m_logEntryLines.append(4);
     ui->lbNotice->clear();
     ui->lbNotice1->clear();
 
@@ -362,6 +440,154 @@ bool TSelfMain::FormKeyDown(QKeyEvent *event)
     }
 }
 
+void TSelfMain::FormKeyUp(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F1:
+    case Qt::Key_F12:
+        ReadOneYiKaTong();
+        break;
+    case Qt::Key_F8:
+        if (CheckSystemPass())
+            SetZhiWenType();
+        break;
+    case Qt::Key_F2:
+        ui->ckbSelect->setChecked(!ui->ckbSelect->isChecked());
+        break;
+    case Qt::Key_F3:
+        ui->ckbPrint->setChecked(true);
+        ui->edCode->setFocus();
+        break;
+    case Qt::Key_F5:
+        ui->edCode->setFocus();
+        break;
+    case Qt::Key_F6:
+        // A hidden password field (reader-device mode) cannot take the focus: nothing happens.
+        if (ui->edPass->isVisible())
+            ui->edPass->setFocus();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TSelfMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return QWidget::eventFilter(watched, event);
+    // Another window coming to the front (a message box) takes no focus from the controls of
+    // this one: the code field stays this window's focused control meanwhile.
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    if (watched == ui->edCode)
+        Guarded([&] { event->type() == QEvent::FocusIn ? edCodeEnter() : edCodeExit(); });
+    else if (watched == ui->memOpr && event->type() == QEvent::FocusIn)
+        Guarded([this] { memOprEnter(); });
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Identification input
+
+void TSelfMain::edCodeKeyPress(QKeyEvent *event)
+{
+    // Reader-device mode tells a device from hand typing by the keying time, counted from the
+    // key press that finds one character (one byte) in the field.
+    if (ZhiWenMode && Platform::GbkLength(ui->edCode->text()) == 1)
+        KeyInStart = Platform::LocalNow();
+    if (!isEnter(event))
+        return;
+    if (!ZhiWenMode) {
+        ui->edPass->setFocus();
+        return;
+    }
+    if (ui->edCode->text().toUpper() == SignInRules::OperatorCode) {
+        ui->lbPass->setVisible(true);
+        ui->edPass->setVisible(true);
+        ui->edPass->setFocus();
+        return;
+    }
+    btSelectClick();
+}
+
+void TSelfMain::edPassKeyPress(QKeyEvent *event)
+{
+    if (isEnter(event))
+        btSelectClick();
+}
+
+void TSelfMain::edJSJCodeKeyPress(QKeyEvent *event)
+{
+    if (isEnter(event))
+        ui->edCode->setFocus();
+}
+
+void TSelfMain::edCodeEnter()
+{
+    CodeFocused = true;
+}
+
+void TSelfMain::edCodeExit()
+{
+    CodeFocused = false;
+}
+
+void TSelfMain::memOprEnter()
+{
+    ui->edCode->setFocus();
+}
+
+void TSelfMain::ckbPrintClick()
+{
+    ui->edCode->setFocus();
+}
+
+void TSelfMain::SetZhiWenType()
+{
+    ZhiWenMode = !ZhiWenMode;
+    ui->lbPass->setVisible(!ZhiWenMode);
+    ui->edPass->setVisible(!ZhiWenMode);
+    WriteUserSetting(QStringLiteral("ZHIWEN"), ZhiWenMode ? QStringLiteral("Yes") : QStringLiteral("No"));
+}
+
+void TSelfMain::tmReadCardTimer()
+{
+    const bool windowInFront = QApplication::applicationState() == Qt::ApplicationActive && isActiveWindow() &&
+                               !QApplication::activeModalWidget();
+    if (DialogOpen || !windowInFront || isMinimized() || !CardTimerFree || !CodeFocused)
+        return;
+    CardTimerFree = false;
+    // The flag is back whatever happens in the read, so that polling goes on at the next tick.
+    const auto freeAgain = qScopeGuard([] { CardTimerFree = true; });
+    QString code;
+    const int result = ReadYktCardNo(code);
+    if (result <= 0 && !Platform::TrimControl(code).isEmpty())
+        enterCardCode(code);
+}
+
+void TSelfMain::ReadOneYiKaTong()
+{
+    if (!ReaderReady)
+        return;
+    QString code;
+    if (ReadYktCardNoBeep(code) <= 0)
+        enterCardCode(code);
+}
+
+void TSelfMain::enterCardCode(const QString &code)
+{
+    ui->edCode->setText(Platform::TrimControl(code));
+    ui->edCode->selectAll();
+    ui->edCode->setFocus();
+    // A card read is no hand typing: its keying time starts when the read fills the field.
+    KeyInStart = Platform::LocalNow();
+    // Enter for the reader, handled after this handler like a key the reader pressed.
+    if (QWidget *target = QApplication::focusWidget())
+        QCoreApplication::postEvent(
+            target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+}
+
 // ---------------------------------------------------------------------------------------
 // Outcome conventions
 
@@ -382,12 +608,20 @@ void TSelfMain::setVerdict(const QString &a, const QString &b, bool success)
     ui->lbNotice1->setText(b);
 }
 
-void TSelfMain::appendLog(const QString &line)
+void TSelfMain::appendLog(const QStringList &outcome)
 {
-    ui->memOpr->appendPlainText(QStringLiteral(" "));
-    ui->memOpr->appendPlainText(Platform::LocalNow().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    ui->memOpr->appendPlainText(QStringLiteral("证号：") + Platform::TrimControl(ui->edCode->text()));
-    ui->memOpr->appendPlainText(line);
+    QStringList lines{QStringLiteral(" "), Platform::LocalNow().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                      QStringLiteral("证号：") + Platform::TrimControl(ui->edCode->text())};
+    lines += outcome;
+    for (const QString &line : lines)
+        ui->memOpr->appendPlainText(line);
+    m_logEntryLines.append(int(lines.size()));
+    if (m_logEntryLines.size() > MaxLogEntries) {
+        QTextCursor cursor(ui->memOpr->document());
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, m_logEntryLines.takeFirst());
+        cursor.removeSelectedText();
+    }
 }
 
 void TSelfMain::inputReset()
@@ -401,7 +635,7 @@ void TSelfMain::refuse(const QString &sentence, const QString &line)
 {
     setVerdict(QStringLiteral("签到"), QStringLiteral("失败"), false);
     ui->memNotice->setPlainText(sentence);
-    appendLog(line);
+    appendLog({line});
     inputReset();
 }
 
@@ -446,7 +680,7 @@ void TSelfMain::btSelectClick()
     if (qrPeople.eof()) {
         setVerdict(QStringLiteral("无此"), QStringLiteral("证号"), false);
         ui->memNotice->setPlainText(QStringLiteral("您输入的证号不存在！"));
-        appendLog(QStringLiteral(" *证号不存在"));
+        appendLog({QStringLiteral(" *证号不存在")});
         ui->edCode->selectAll();
         ui->edCode->setFocus();
         qrPeople.close();
@@ -459,7 +693,7 @@ void TSelfMain::btSelectClick()
             ui->memNotice->setPlainText(
                 QStringLiteral("您输入的密码不正确，注意密码的大小写，初始密码中的字符为大写！"));
             setVerdict(QStringLiteral("密码"), QStringLiteral("错误"), false);
-            appendLog(QStringLiteral(" *密码不正确"));
+            appendLog({QStringLiteral(" *密码不正确")});
             ui->edPass->selectAll();
             ui->edPass->setFocus();
             qrPeople.close();
@@ -478,7 +712,8 @@ void TSelfMain::btSelectClick()
         return;
     }
     if (!sign.isNull() && sign.toString() == QLatin1String("1")) {
-        // Cancelling a sign-in that waits for a computer is not part of this terminal yet.
+        // A sign-in that waits for a computer is cancelled, whatever the checks would say now.
+        cancelWaitingSignIn();
         return;
     }
 
@@ -541,8 +776,155 @@ void TSelfMain::btSelectClick()
         }
     }
     qrTmp.close();
-    // The reader passed every check. Counting free computers and storing the sign-in are not
-    // part of this terminal yet, so nothing is written and no success is shown.
+    signIn(remaining);
+}
+
+// ---------------------------------------------------------------------------------------
+// Cancellation, sign-in and computer choice
+
+void TSelfMain::cancelWaitingSignIn()
+{
+    // Nothing is charged for a sign-in that never reached a computer.
+    const int minutes = 0;
+    const double amount = 0;
+    SvrDateTime = GetSvrCurDateTime();
+    qrTmp.exec(SelfMainSql::CancelSignIn,
+               {amount, SvrDateTime.toString(TimeTextFormat), Platform::TrimControl(qrPeople.text("pe_id"))});
+    ui->memNotice->setPlainText(
+        QStringLiteral("取消已分配的计算机，[%1]分钟,共[%2]元！").arg(minutes).arg(QString::number(amount, 'f', 2)));
+    setVerdict(QStringLiteral("签退"), QStringLiteral("成功"), true);
+    appendLog({QStringLiteral(" *取消已分配")});
+    inputReset();
+}
+
+void TSelfMain::signIn(int minutesLeft)
+{
+    const int roomId = RoomId.toInt();
+    qrTmp.open(SelfMainSql::FreeComputerCount, {roomId});
+    const int free = qrTmp.integer("iC");
+    qrTmp.close();
+    if (free <= 0) {
+        showBox(QStringLiteral("已没有计算机可使用！"), Caption, QMessageBox::Critical);
+        inputReset();
+        return;
+    }
+
+    const QString computer = Platform::TrimControl(ui->edJSJCode->text());
+    if (ui->ckbSelect->isChecked()) {
+        if (computer.isEmpty()) {
+            showBox(QStringLiteral("没有输入计算机编号！"), Caption, QMessageBox::Critical);
+            ui->edJSJCode->setFocus();
+            return;
+        }
+        qrTmp.open(SelfMainSql::ChosenComputer, {computer, roomId});
+        if (qrTmp.eof()) {
+            qrTmp.close();
+            refuseComputer(QStringLiteral("当前阅览室没有此编号的计算机！"));
+            return;
+        }
+        const QVariant status = qrTmp.value("cp_status");
+        qrTmp.close();
+        if (status.isNull() || status.toString() != QLatin1String("1")) {
+            refuseComputer(QStringLiteral("当前阅览室此编号计算机的状态不为“空闲”，不能使用！"));
+            return;
+        }
+    }
+
+    if (!ui->cbNotice->isChecked()) {
+        qrTmp.open(SelfMainSql::WaitingReaderCount, {roomId});
+        const int waiting = qrTmp.integer("iC");
+        qrTmp.close();
+        if (free <= waiting &&
+            MessageBox(QStringLiteral("此电子阅览室签到的人数已大于可用的计算机台数，您确定还要签到吗？"), Caption,
+                       QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                       this) != QMessageBox::Yes) {
+            showBox(QStringLiteral("此电子阅览室签到的人数已超额，请与管理员联系！"), Caption, QMessageBox::Critical);
+            inputReset();
+            return;
+        }
+    }
+
+    qrTmp.exec(SelfMainSql::RecordSignIn,
+               {roomId, GetSvrCurDateTime().toString(TimeTextFormat), Platform::TrimControl(qrPeople.text("pe_id"))});
+
+    QStringList outcome{QStringLiteral(" *您签到成功！")};
+    if (ui->ckbSelect->isChecked()) {
+        ui->memNotice->setPlainText(QStringLiteral("您签到成功！\r\n *编号：") + computer);
+        outcome << QStringLiteral(" *编号：") + computer;
+    } else {
+        ui->memNotice->setPlainText(QStringLiteral("您签到成功！"));
+    }
+    setVerdict(QStringLiteral("签到"), QStringLiteral("成功"), true);
+    if (minutesLeft > 0)
+        outcome << QStringLiteral(" *可上机时间为：%1 分钟").arg(minutesLeft);
+    appendLog(outcome);
+
+    if (ui->ckbSelect->isChecked()) {
+        SendAutoLogin(RoomId, computer, Platform::TrimControl(ui->edCode->text()));
+        Platform::Pause(500);
+        GetFreeOkComputer();
+    }
+    inputReset();
+}
+
+void TSelfMain::refuseComputer(const QString &text)
+{
+    // The reader's code and password stay: only the computer number is to be corrected.
+    showBox(text, Caption, QMessageBox::Critical);
+    ui->edJSJCode->selectAll();
+    ui->edJSJCode->setFocus();
+}
+
+void TSelfMain::GetFreeOkComputer()
+{
+    if (!ui->ckbSelect->isChecked())
+        return;
+    ui->edJSJCode->clear();
+    qrTmp.open(SelfMainSql::FirstFreeComputer, {RoomId.toInt()});
+    if (!qrTmp.eof())
+        ui->edJSJCode->setText(Platform::TrimControl(qrTmp.textOrEmpty("cp_code")));
+    qrTmp.close();
+    if (ui->edJSJCode->text().isEmpty())
+        ui->edJSJCode->setFocus();
+    else
+        ui->edCode->setFocus();
+}
+
+void TSelfMain::ckbSelectClick()
+{
+    ui->edJSJCode->setVisible(ui->ckbSelect->isChecked());
+    GetFreeOkComputer();
+}
+
+void TSelfMain::cbNoticeClick()
+{
+    WriteUserSetting(QStringLiteral("ARVIK_MORE_NOTICE"),
+                     ui->cbNotice->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+void TSelfMain::SendAutoLogin(const QString &roomId, const QString &compCode, const QString &readerCode)
+{
+    // The room computers' client logs the reader in with the password as the database holds
+    // it (or its digest): that is what it expects, so that is what goes out.
+    qrTmp.open(SelfMainSql::StoredPassword, {readerCode});
+    const QString password = qrTmp.eof() ? QString() : qrTmp.textOrEmpty("pe_passwd");
+    qrTmp.close();
+    const QByteArray datagram = SignInRules::AutoLoginDatagram(readerCode, password);
+
+    qrTmp.open(SelfMainSql::ComputerAddress, {roomId.toInt(), compCode});
+    const QString address = qrTmp.eof() ? QString() : qrTmp.textOrEmpty("cp_ip");
+    qrTmp.close();
+    if (Platform::TrimControl(address).isEmpty()) {
+        showBox(QStringLiteral("此计算机的信息还没有上传到服务器，请检查或直接到此计算机上进行登录。"), Caption,
+                QMessageBox::NoIcon);
+        return;
+    }
+    udpSocket->writeDatagram(datagram, ResolveComputerAddress(address), m_udpRemotePort);
+}
+
+quint16 TSelfMain::udpLocalPort() const
+{
+    return udpSocket->localPort();
 }
 
 void TSelfMain::showReaderPanel()
@@ -650,7 +1032,7 @@ bool TSelfMain::CheckSystemPass()
     box.setTextValue(QString());
     if (auto *edit = box.findChild<QLineEdit *>())
         edit->setMaxLength(255);
-    const QString s = box.exec() == QDialog::Accepted ? box.textValue() : QString();
+    const QString s = ExecModal(box) == QDialog::Accepted ? box.textValue() : QString();
 
     const qsizetype at = s.indexOf(QLatin1Char('@'));
     const QString account = at >= 0 ? s.left(at) : QStringLiteral("system");

@@ -1,6 +1,6 @@
 #pragma once
-// The kiosk window of the terminal: readers identify here and are checked against the room's
-// rules; operators close it.
+// The kiosk window of the terminal: readers identify here, are checked against the room's rules
+// and signed in; operators close it.
 
 #include "core/db/SqlQuery.h"
 
@@ -39,6 +39,9 @@ public:
     QDateTime KeyInStart;     // key press that found one character in the code field
     int HidePeopleSec = 5;    // seconds the reader panel stays; 0 keeps it
 
+    // The log keeps this many entries, the oldest dropped first: a kiosk log, not an archive.
+    static constexpr int MaxLogEntries = 1000;
+
     // Event handlers.
     void FormCreate();
     void FormShow();
@@ -46,34 +49,59 @@ public:
     bool FormClose();
     // Returns true when the key is discarded.
     bool FormKeyDown(QKeyEvent *event);
+    void FormKeyUp(QKeyEvent *event);
     void btSelectClick();
     void tmRefreshTimer();
+    void tmReadCardTimer();
+    void edCodeKeyPress(QKeyEvent *event);
+    void edPassKeyPress(QKeyEvent *event);
+    void edJSJCodeKeyPress(QKeyEvent *event);
+    void edCodeEnter();
+    void edCodeExit();
+    void memOprEnter();
+    void ckbSelectClick();
+    void ckbPrintClick();
+    void cbNoticeClick();
+
+    // Routines of the window.
     bool CheckSystemPass();
     QDateTime GetSvrCurDateTime();
+    void GetFreeOkComputer();
+    void SendAutoLogin(const QString &roomId, const QString &compCode, const QString &readerCode);
+    void SetZhiWenType();
+    void ReadOneYiKaTong();
 
-    // The remote port of the datagram sender.
+    // The remote port of the datagram sender, and the local port it sends from.
     quint16 udpRemotePort() const { return m_udpRemotePort; }
+    quint16 udpLocalPort() const;
     QTimer &tmReadCard() { return m_tmReadCard; }
     QTimer &tmRefresh() { return m_tmRefresh; }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // A modal box with an OK button over this window.
     void showBox(const QString &text, const QString &caption, QMessageBox::Icon icon);
     // Outcome conventions of the sign-in.
     void setVerdict(const QString &a, const QString &b, bool success);
-    void appendLog(const QString &line);
+    void appendLog(const QStringList &outcome);
     void inputReset();
     void refuse(const QString &sentence, const QString &line);
 
     bool operatorExit();
+    void cancelWaitingSignIn();
+    void signIn(int minutesLeft);
+    void printReceipt();
+    void refuseComputer(const QString &text);
     void showReaderPanel();
     void placeRoomName();
     void loadSettings();
     void startCardReader();
+    // A card's reader code put into the code field, then Enter pressed for the reader.
+    void enterCardCode(const QString &code);
 
     std::unique_ptr<Ui::TSelfMain> ui;
     SqlQuery qrPeople;
@@ -84,6 +112,7 @@ private:
     quint16 m_udpRemotePort = 0;
     int m_roomNameRight = 0;
     bool m_shown = false;
+    QList<int> m_logEntryLines; // lines of each entry of the log, oldest first
 };
 
 extern TSelfMain *SelfMain;
