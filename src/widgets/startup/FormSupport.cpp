@@ -68,12 +68,16 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        // A key that its control ignores travels on to the parents; the form sees it once,
-        // where it first arrives.
-        QWidget *focus = QApplication::focusWidget();
-        QObject *first = (focus && (focus == m_form || m_form->isAncestorOf(focus))) ? focus : m_form;
-        if (watched != first)
+        // Keys of the form's own window only (not of a dialog it owns). A key that its control
+        // ignores travels on to the parents: the form sees it once, where it first arrives.
+        auto *receiver = qobject_cast<QWidget *>(watched);
+        if (!receiver || receiver->window() != m_form->window())
             return false;
+        if (event == m_seenEvent && m_seenReceiver && receiver != m_seenReceiver &&
+            receiver->isAncestorOf(m_seenReceiver))
+            return false;
+        m_seenEvent = event;
+        m_seenReceiver = receiver;
         // The handlers may fail like any other (the operator check reads the database): the
         // failure is shown here and the key goes on as if nothing had handled it.
         bool swallowed = false;

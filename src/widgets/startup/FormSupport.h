@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -65,4 +66,8 @@ private:
     void watch(QObject *o);
     QWidget *m_form;
     Handler m_handler;
+    // The key event last handed to the handler, and where: met again on a parent, it is only
+    // travelling on.
+    const QEvent *m_seenEvent = nullptr;
+    QPointer<QWidget> m_seenReceiver;
 };

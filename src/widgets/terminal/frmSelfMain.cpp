@@ -582,10 +582,10 @@ void TSelfMain::enterCardCode(const QString &code)
     ui->edCode->setFocus();
     // A card read is no hand typing: its keying time starts when the read fills the field.
     KeyInStart = Platform::LocalNow();
-    // Enter for the reader, handled after this handler like a key the reader pressed.
-    if (QWidget *target = QApplication::focusWidget())
-        QCoreApplication::postEvent(
-            target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    // Enter for the reader, handled after this handler like a key the reader pressed in the
+    // field that has the focus now (a box just closed may not have handed the keyboard back yet).
+    QCoreApplication::postEvent(ui->edCode,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
 }
 
 // ---------------------------------------------------------------------------------------
