@@ -3,6 +3,7 @@
 
 #include "core/db/DbError.h"
 #include "core/db/Dialect.h"
+#include "core/db/SqlQuery.h"
 #include "core/terminal/PinTiaoSql.h"
 #include "core/terminal/Receipt.h"
 #include "fixture/TestEnv.h"
@@ -272,6 +273,27 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored.at(0), stored.at(1));
         QCOMPARE(stored.at(0).first(), QStringLiteral("1001"));
+    }
+
+    // Every row of the read is kept and the result finished at once: other statements may use
+    // the database while the rows are being walked (SQL Server serves one pending result per
+    // connection).
+    void theReadKeepsEveryRowAndReleasesTheDatabase()
+    {
+        setUpBuffer({QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")});
+        auto &env = TestEnv::instance();
+        QVERIFY(env.connect());
+        SqlQuery q;
+        q.openAll(PinTiaoSql::ReceiptRows);
+        // A result left pending would hold a read lock: this write from another connection
+        // would then fail.
+        env.sql("update lib_prtpingtiao set pt_id = 'changed'");
+        QStringList ids;
+        for (; !q.eof(); q.next())
+            ids << q.text("pt_id");
+        QCOMPARE(ids, (QStringList{QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")}));
+        QVERIFY(!q.next());
+        QVERIFY_THROWS_EXCEPTION(DbError, q.value("pt_id"));
     }
 
     void anEmptyBufferGivesNoRow()

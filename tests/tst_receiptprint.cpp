@@ -203,6 +203,18 @@ class TestReceiptPrint : public QObject
         return readPdf(pdfPath(name));
     }
 
+    // Reader 1001 张三 signs in at 2026-03-05 08:07:09 in the room given: the terminal fills the
+    // buffer (one row, left by a sign-out) and reads it back.
+    static QList<ReceiptRow> signInRows(int roomId)
+    {
+        auto &env = TestEnv::instance();
+        env.sql("insert into lib_prtpingtiao (pt_type) values ('签退')");
+        if (!env.connect())
+            qFatal("cannot connect to the test database");
+        return FillAndReadReceipt(QStringLiteral("1001"), QStringLiteral("张三"),
+                                  QDateTime(QDate(2026, 3, 5), QTime(8, 7, 9)), roomId);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -215,12 +227,7 @@ private Q_SLOTS:
     // The sign-in slip as the terminal writes it into the buffer and reads it back.
     void signInReceipt()
     {
-        auto &env = TestEnv::instance();
-        env.sql("insert into lib_prtpingtiao (pt_type) values ('签退')");
-        QVERIFY(env.connect());
-        const auto rows = FillAndReadReceipt(QStringLiteral("1001"), QStringLiteral("张三"),
-                                             QDateTime(QDate(2026, 3, 5), QTime(8, 7, 9)), 1);
-        const QList<Page> pages = render(rows);
+        const QList<Page> pages = render(signInRows(1));
         QCOMPARE(pages.size(), 1);
         checkPaper(pages);
         const Page &page = pages.first();
@@ -278,17 +285,13 @@ private Q_SLOTS:
     // A room id that names no room: the room's place stays blank, the rest of the line prints.
     void roomWithoutName()
     {
-        auto &env = TestEnv::instance();
-        env.sql("insert into lib_prtpingtiao (pt_type) values ('签到')");
-        QVERIFY(env.connect());
-        const auto rows = FillAndReadReceipt(QStringLiteral("1001"), QStringLiteral("张三"),
-                                             QDateTime(QDate(2026, 3, 5), QTime(8, 7, 9)), 9);
-        const Page page = render(rows).first();
+        const Page page = render(signInRows(9)).first();
         checkPlaced(page, commonItems(QStringLiteral("签到"), QStringLiteral("张三"), QStringLiteral("1001"),
                                       QStringLiteral("空机")));
+        const double lineTop = find(page, QStringLiteral("分配机号：")).top;
         QStringList line;
         for (const Word &w : page.words)
-            if (qAbs(w.yMin - find(page, QStringLiteral("分配机号：")).top) < 0.5)
+            if (qAbs(w.yMin - lineTop) < 0.5)
                 line << w.text;
         QCOMPARE(line, (QStringList{comparable(QStringLiteral("分配机号：")), QStringLiteral("空机")}));
     }
