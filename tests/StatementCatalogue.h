@@ -4,6 +4,7 @@
 
 #include "core/db/ServerClock.h"
 #include "core/startup/GlobalSql.h"
+#include "core/terminal/PinTiaoSql.h"
 #include "core/terminal/SelfMainSql.h"
 
 #include <QList>
@@ -11,8 +12,8 @@
 inline QList<const Statement *> AllStatements()
 {
     QList<const Statement *> all;
-    for (StatementList list :
-         {StatementList(GlobalSql::All), StatementList(SelfMainSql::All), StatementList(ServerClockSql::All)})
+    for (StatementList list : {StatementList(GlobalSql::All), StatementList(SelfMainSql::All),
+                               StatementList(ServerClockSql::All), StatementList(PinTiaoSql::All)})
         for (const Statement *s : list)
             all.append(s);
     return all;

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-odbc qt6-serialport-dev libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6sql6-odbc qt6-serialport-dev libqt6opengl6-dev
   qt6-tools-dev qt6-tools-dev-tools libgl-dev
   unixodbc unixodbc-dev libsqliteodbc sqlite3
   libsodium-dev

@@ -117,6 +117,16 @@ QVariant NullText()
 
 void SqlQuery::open(const Statement &statement, const QVariantList &values)
 {
+    read(statement, values, false);
+}
+
+void SqlQuery::openAll(const Statement &statement, const QVariantList &values)
+{
+    read(statement, values, true);
+}
+
+void SqlQuery::read(const Statement &statement, const QVariantList &values, bool everyRow)
+{
     close();
     QSqlQuery &query = run(statement, values);
     Prepared &p = *state().prepared.at(&statement);
@@ -127,17 +137,41 @@ void SqlQuery::open(const Statement &statement, const QVariantList &values)
             columns->index.insert(record.fieldName(i).toLower().toLatin1(), i);
         p.columns = std::move(columns);
     }
+    const int count = int(p.columns->index.size());
+    const auto rowOf = [&query, count] {
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row.append(query.value(i));
+        return row;
+    };
     m_hasRow = query.next();
     if (!m_hasRow && query.lastError().isValid())
         fail(statement, query);
     if (m_hasRow) {
-        const int count = int(p.columns->index.size());
-        m_row.reserve(count);
-        for (int i = 0; i < count; ++i)
-            m_row.append(query.value(i));
+        m_row = rowOf();
         m_columns = p.columns;
+        if (everyRow) {
+            while (query.next())
+                m_later.append(rowOf());
+            if (query.lastError().isValid()) {
+                close();
+                fail(statement, query);
+            }
+        }
     }
     query.finish();
+}
+
+bool SqlQuery::next()
+{
+    if (m_nextLater < m_later.size()) {
+        m_row = std::move(m_later[m_nextLater++]);
+        return true;
+    }
+    m_row.clear();
+    m_hasRow = false;
+    return false;
 }
 
 int SqlQuery::exec(const Statement &statement, const QVariantList &values)
@@ -152,6 +186,8 @@ int SqlQuery::exec(const Statement &statement, const QVariantList &values)
 void SqlQuery::close()
 {
     m_row.clear();
+    m_later.clear();
+    m_nextLater = 0;
     m_columns.reset();
     m_hasRow = false;
 }

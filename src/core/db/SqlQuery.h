@@ -3,14 +3,15 @@
 //
 // A query names no connection of its own: it runs on "ArvikDB" as that connection stands when
 // the statement runs. Each statement is prepared once per connection and re-used. A query keeps
-// the first row of its result, which is all the system ever reads, and finishes the result at
-// once, so that the next statement may run while the row is still being read (SQL Server
-// serves one pending result per connection).
+// the first row of its result, which is all the system mostly reads, or on request every row,
+// and finishes the result at once, so that the next statement may run while the rows are still
+// being read (SQL Server serves one pending result per connection).
 
 #include "core/db/Dialect.h"
 #include "core/db/Statements.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QVariant>
 
@@ -40,12 +41,16 @@ public:
 
     // Runs a statement that returns rows and keeps its first row.
     void open(const Statement &statement, const QVariantList &values = {});
+    // Runs a statement that returns rows and keeps every row; the first is the current one.
+    void openAll(const Statement &statement, const QVariantList &values = {});
+    // Moves to the next kept row; false, and eof(), after the last.
+    bool next();
     // Runs a statement that returns no rows; returns how many rows it changed.
     int exec(const Statement &statement, const QVariantList &values = {});
     // Forgets the row.
     void close();
 
-    // True when the statement returned no row.
+    // True when the statement returned no row (or next() went past the last).
     bool eof() const { return !m_hasRow; }
 
     // The column of the row, NULL included.
@@ -63,8 +68,12 @@ public:
     struct Columns;
 
 private:
+    void read(const Statement &statement, const QVariantList &values, bool everyRow);
+
     std::shared_ptr<const Columns> m_columns; // names of the row's columns, found once per statement
-    QVariantList m_row;
+    QVariantList m_row;                       // the current row
+    QList<QVariantList> m_later;              // the rows after it, kept by openAll
+    qsizetype m_nextLater = 0;
     bool m_hasRow = false;
 };
 

@@ -1,0 +1,113 @@
+#include "widgets/terminal/rptPinTiao.h"
+
+#include "widgets/startup/FormSupport.h"
+
+#include <QFontMetricsF>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+using namespace Receipt;
+
+namespace {
+
+QFont itemFont(const Item &item)
+{
+    QFont font(item.family ? QString::fromUtf16(item.family) : DefaultFontFamily);
+    font.setPointSizeF(item.pointSize > 0 ? item.pointSize : DefaultPointSize);
+    font.setBold(item.bold);
+    return font;
+}
+
+bool failed(QString *problem)
+{
+    if (problem)
+        *problem = PrintFailedText;
+    return false;
+}
+
+} // namespace
+
+TPinTiao::TPinTiao(QList<ReceiptRow> rows) : m_rows(std::move(rows)) {}
+
+Kind TPinTiao::DetailBand1BeforePrint(const ReceiptRow &row) const
+{
+    return KindOf(row.ptType);
+}
+
+void TPinTiao::paintBand(QPainter &painter, const ReceiptRow &row, Kind kind) const
+{
+    const double dotsPerMmX = painter.device()->logicalDpiX() / 25.4;
+    const double dotsPerMmY = painter.device()->logicalDpiY() / 25.4;
+    for (const Item &item : Layout()) {
+        if (!ItemPrints(item, kind))
+            continue;
+        const QString text = ItemText(item, row);
+        if (text.isEmpty())
+            continue;
+        painter.setFont(itemFont(item));
+        const double textWidth = QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text);
+        const Box box = ItemBox(item, textWidth / dotsPerMmX);
+        const QRectF rect(box.left * dotsPerMmX, box.top * dotsPerMmY, box.width * dotsPerMmX, box.height * dotsPerMmY);
+        const int align =
+            Qt::AlignTop | Qt::TextSingleLine | (item.align == Align::Left ? Qt::AlignLeft : Qt::AlignRight);
+        if (item.fixedBox) {
+            // A text longer than its box is cut at the box's left and right edges. Not at the
+            // top and bottom: the boxes are as high as the slip's original faces, and the faces
+            // standing in for them here have taller lines.
+            painter.save();
+            painter.setClipRect(QRectF(rect.left(), 0, rect.width(), painter.device()->height()));
+            painter.drawText(rect, align | Qt::TextDontClip, text);
+            painter.restore();
+        } else {
+            painter.drawText(rect, align | Qt::TextDontClip, text);
+        }
+    }
+}
+
+bool TPinTiao::print(QPrinter &printer, QString *problem) const
+{
+    // The fonts the slip names are this machine's CJK fonts, for the printer as for the screen.
+    InstallFontSubstitutes();
+    // A printer that cannot take the custom paper prints on what it has.
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QSizeF(PageWidthMm, PageHeightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(MarginLeftMm, MarginTopMm, MarginRightMm, MarginBottomMm),
+        QPageLayout::Millimeter));
+    printer.setFullPage(false);
+    printer.setCopyCount(1);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return failed(problem);
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (i > 0 && !printer.newPage()) {
+            painter.end();
+            return failed(problem);
+        }
+        paintBand(painter, m_rows.at(i), DetailBand1BeforePrint(m_rows.at(i)));
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return failed(problem);
+    return true;
+}
+
+bool PrintReceiptOn(QPrinter &printer, const QList<ReceiptRow> &rows, QString *problem)
+{
+    return TPinTiao(rows).print(printer, problem);
+}
+
+bool PrintReceipt(const QList<ReceiptRow> &rows, QString *problem)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        if (problem)
+            *problem = NoDefaultPrinterText;
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("回执单据"));
+    return PrintReceiptOn(printer, rows, problem);
+}
