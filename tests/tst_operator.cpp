@@ -139,7 +139,11 @@ private Q_SLOTS:
         qApp->setQuitOnLastWindowClosed(true);
         QTimer::singleShot(0, window,
                            [window] { Screen(window).signIn(QStringLiteral("SYSTEM"), QStringLiteral("oper12")); });
-        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); }); // only if it never ends
+        // Only if it never ends; stopped with the test, or a later test's event loops would end at once.
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        giveUp.start(10000);
         const int rc = QCoreApplication::exec();
         qApp->setQuitOnLastWindowClosed(false);
         QCOMPARE(rc, 0);
