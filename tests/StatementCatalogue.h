@@ -5,14 +5,15 @@
 #include "core/db/ServerClock.h"
 #include "core/startup/GlobalSql.h"
 #include "core/terminal/SelfMainSql.h"
+#include "core/terminal/XuZhiSql.h"
 
 #include <QList>
 
 inline QList<const Statement *> AllStatements()
 {
     QList<const Statement *> all;
-    for (StatementList list :
-         {StatementList(GlobalSql::All), StatementList(SelfMainSql::All), StatementList(ServerClockSql::All)})
+    for (StatementList list : {StatementList(GlobalSql::All), StatementList(SelfMainSql::All),
+                               StatementList(ServerClockSql::All), StatementList(XuZhiSql::All)})
         for (const Statement *s : list)
             all.append(s);
     return all;

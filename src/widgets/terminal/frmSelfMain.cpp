@@ -14,14 +14,18 @@
 #include "core/terminal/SelfMainSql.h"
 #include "core/terminal/SignInRules.h"
 #include "ui_frmSelfMain.h"
+#include "widgets/maintenance/frmSetZoomInOut.h"
+#include "widgets/startup/ClickFilter.h"
 #include "widgets/startup/FormSupport.h"
 #include "widgets/terminal/UpperCaseValidator.h"
+#include "widgets/terminal/frmXuZhi.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QUdpSocket>
 
@@ -97,6 +101,8 @@ TSelfMain::TSelfMain(QWidget *parent)
     m_tmRefresh.setInterval(5000);
     connect(&m_tmRefresh, &QTimer::timeout, this, [this] { Guarded([this] { tmRefreshTimer(); }); });
     connect(ui->btSelect, &QPushButton::clicked, this, [this] { Guarded([this] { btSelectClick(); }); });
+    connect(ui->btXuZhi, &QPushButton::clicked, this, [this] { Guarded([this] { btXuZhiClick(); }); });
+    connect(new ClickFilter(ui->Image14), &ClickFilter::clicked, this, [this] { Guarded([this] { Image14Click(); }); });
     new KeyPreview(this, [this](QObject *, QEvent *event) {
         return event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent *>(event));
     });
@@ -666,4 +672,37 @@ bool TSelfMain::CheckSystemPass()
     if (!passed)
         showBox(QStringLiteral("操作员认证失败，不能操作！"), Caption, QMessageBox::NoIcon);
     return passed;
+}
+
+// ---------------------------------------------------------------------------------------
+// The notice window and the zoom dialog
+
+void TSelfMain::btXuZhiClick()
+{
+    DialogOpen = true;
+    // However the window ends, the poll resumes and the reader code has the focus again; the
+    // kiosk takes the keyboard back itself rather than wait for the desktop to give it.
+    const auto restore = qScopeGuard([this] {
+        activateWindow();
+        ui->edCode->setFocus();
+        DialogOpen = false;
+    });
+    ShareMsg = QStringLiteral("VIEW");
+    TXuZhi XuZhi(this);
+    XuZhi.exec();
+}
+
+void TSelfMain::Image14Click()
+{
+    const QString caption = QStringLiteral("提示信息");
+    if (MessageBox(QStringLiteral("配置此参数，系统将退出。退出后请重新启动。您确定要处理吗？"), caption,
+                   QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this) != QMessageBox::Yes)
+        return;
+    {
+        TSetZoomInOut SetZoomInOut(this);
+        SetZoomInOut.exec();
+    }
+    // Said after OK and after Cancel alike: a new factor takes effect at the next start.
+    MessageBox(QStringLiteral("界面缩放参数已经设置好，系统退出后请重新运行！"), caption, QMessageBox::NoIcon,
+               QMessageBox::Ok, QMessageBox::NoButton, this);
 }

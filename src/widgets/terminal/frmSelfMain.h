@@ -50,6 +50,9 @@ public:
     void tmRefreshTimer();
     bool CheckSystemPass();
     QDateTime GetSvrCurDateTime();
+    // The notice window and the zoom dialog.
+    void btXuZhiClick();
+    void Image14Click();
 
     // The remote port of the datagram sender.
     quint16 udpRemotePort() const { return m_udpRemotePort; }
