@@ -6,6 +6,7 @@
 #include "core/startup/GlobalSql.h"
 #include "core/terminal/PinTiaoSql.h"
 #include "core/terminal/SelfMainSql.h"
+#include "core/terminal/XuZhiSql.h"
 
 #include <QList>
 
@@ -13,7 +14,8 @@ inline QList<const Statement *> AllStatements()
 {
     QList<const Statement *> all;
     for (StatementList list : {StatementList(GlobalSql::All), StatementList(SelfMainSql::All),
-                               StatementList(ServerClockSql::All), StatementList(PinTiaoSql::All)})
+                               StatementList(ServerClockSql::All), StatementList(PinTiaoSql::All),
+                               StatementList(XuZhiSql::All)})
         for (const Statement *s : list)
             all.append(s);
     return all;

@@ -1,5 +1,6 @@
 // Help pages: Ctrl+F1 (exactly Ctrl) opens a dialog's page with the desktop's default handler.
 
+#include "fixture/PageCatcher.h"
 #include "fixture/TestEnv.h"
 #include "widgets/startup/FormSupport.h"
 
@@ -8,16 +9,6 @@
 #include <QGuiApplication>
 #include <QUrl>
 #include <QtTest>
-
-// Stands for the desktop's default handler of file addresses.
-class PageCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
 
 class TestHelpPages : public QObject
 {

@@ -7,7 +7,7 @@ packages=(
   qt6-tools-dev qt6-tools-dev-tools libgl-dev
   unixodbc unixodbc-dev libsqliteodbc sqlite3
   libsodium-dev
-  poppler-utils fonts-noto-cjk fonts-wqy-microhei
+  poppler-utils fonts-noto-cjk fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
   sqlfluff socat xvfb xauth
 )
 missing=()

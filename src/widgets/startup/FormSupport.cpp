@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QFont>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -23,6 +24,20 @@ void InstallFontSubstitutes()
     const QStringList hei{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
     QFont::insertSubstitutions(QStringLiteral("SimHei"), hei);
     QFont::insertSubstitutions(QStringLiteral("黑体"), hei);
+    // The dialogs' Latin faces: the compact dialog sans, and a broad heavy serif for big figures
+    // (its stand-in is drawn bold and wider where it is used, see WideLatinFont).
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Wide Latin"), {QStringLiteral("DejaVu Serif")});
+}
+
+QFont WideLatinFont(QFont font)
+{
+    if (QFontInfo(font).family() != QLatin1String("Wide Latin")) {
+        font.setBold(true);
+        font.setStretch(140);
+    }
+    return font;
 }
 
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,

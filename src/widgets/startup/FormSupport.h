@@ -2,6 +2,7 @@
 // What every form of the terminal shares: the guard around event handlers, the message
 // boxes and the key preview.
 
+#include <QFont>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -37,8 +38,12 @@ void ApplyZoomRule(QWidget *window, int z);
 // Opens a dialog's help page on Ctrl+F1 (exactly Ctrl); returns whether it did.
 bool ShowHelpPage(int key, Qt::KeyboardModifiers modifiers, const QString &fileName);
 
-// Maps the fonts the forms name (SimSun and its Chinese name) to fonts this machine has.
+// Maps the fonts the forms name (SimSun and its Chinese name, the dialog faces) to fonts this
+// machine has.
 void InstallFontSubstitutes();
+// A "Wide Latin" font as it should look: where the face itself is missing, its stand-in bold
+// and stretched to the face's breadth.
+QFont WideLatinFont(QFont font);
 
 // A modal message box over its owner (by default the active window); returns the button pressed.
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,

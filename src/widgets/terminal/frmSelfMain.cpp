@@ -14,9 +14,12 @@
 #include "core/terminal/SelfMainSql.h"
 #include "core/terminal/SignInRules.h"
 #include "ui_frmSelfMain.h"
+#include "widgets/maintenance/frmSetZoomInOut.h"
 #include "widgets/startup/CardReads.h"
+#include "widgets/startup/ClickFilter.h"
 #include "widgets/startup/FormSupport.h"
 #include "widgets/terminal/UpperCaseValidator.h"
+#include "widgets/terminal/frmXuZhi.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -153,6 +156,8 @@ TSelfMain::TSelfMain(QWidget *parent)
     connect(ui->ckbSelect, &QCheckBox::toggled, this, [this] { Guarded([this] { ckbSelectClick(); }); });
     connect(ui->ckbPrint, &QCheckBox::toggled, this, [this] { Guarded([this] { ckbPrintClick(); }); });
     connect(ui->cbNotice, &QCheckBox::toggled, this, [this] { Guarded([this] { cbNoticeClick(); }); });
+    connect(ui->btXuZhi, &QPushButton::clicked, this, [this] { Guarded([this] { btXuZhiClick(); }); });
+    connect(new ClickFilter(ui->Image14), &ClickFilter::clicked, this, [this] { Guarded([this] { Image14Click(); }); });
     ui->edCode->installEventFilter(this);
     ui->memOpr->installEventFilter(this);
     // The window sees every key first: the blocked keys on key-down, the function keys on
@@ -1048,4 +1053,36 @@ bool TSelfMain::CheckSystemPass()
     if (!passed)
         showBox(QStringLiteral("操作员认证失败，不能操作！"), Caption, QMessageBox::NoIcon);
     return passed;
+}
+
+// ---------------------------------------------------------------------------------------
+// The notice window and the zoom dialog
+
+void TSelfMain::btXuZhiClick()
+{
+    DialogOpen = true;
+    // However the window ends, the poll resumes and the reader code has the focus again; the
+    // kiosk takes the keyboard back itself rather than wait for the desktop to give it.
+    const auto restore = qScopeGuard([this] {
+        activateWindow();
+        ui->edCode->setFocus();
+        DialogOpen = false;
+    });
+    ShareMsg = QStringLiteral("VIEW");
+    TXuZhi XuZhi(this);
+    ExecModal(XuZhi);
+}
+
+void TSelfMain::Image14Click()
+{
+    if (MessageBox(QStringLiteral("配置此参数，系统将退出。退出后请重新启动。您确定要处理吗？"), Caption,
+                   QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this) != QMessageBox::Yes)
+        return;
+    {
+        TSetZoomInOut SetZoomInOut(this);
+        ExecModal(SetZoomInOut);
+    }
+    // Said after OK and after Cancel alike: a new factor takes effect at the next start.
+    MessageBox(QStringLiteral("界面缩放参数已经设置好，系统退出后请重新运行！"), Caption, QMessageBox::NoIcon,
+               QMessageBox::Ok, QMessageBox::NoButton, this);
 }

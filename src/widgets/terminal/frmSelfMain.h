@@ -70,6 +70,9 @@ public:
     void SendAutoLogin(const QString &roomId, const QString &compCode, const QString &readerCode);
     void SetZhiWenType();
     void ReadOneYiKaTong();
+    // The notice window and the zoom dialog.
+    void btXuZhiClick();
+    void Image14Click();
 
     // The remote port of the datagram sender, and the local port it sends from.
     quint16 udpRemotePort() const { return m_udpRemotePort; }

@@ -1,0 +1,56 @@
+#include "widgets/terminal/frmXuZhi.h"
+
+#include "core/startup/unGlobal.h"
+#include "core/terminal/XuZhiSql.h"
+#include "ui_frmXuZhi.h"
+#include "widgets/startup/FormSupport.h"
+
+#include <QKeyEvent>
+
+TXuZhi::TXuZhi(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
+      ui(new Ui::TXuZhi)
+{
+    ui->setupUi(this);
+    connect(ui->btExit, &QPushButton::clicked, this, [this] { Guarded([this] { btExitClick(); }); });
+    new KeyPreview(this, [this](QObject *, QEvent *event) {
+        if (event->type() == QEvent::KeyRelease)
+            FormKeyUp(static_cast<QKeyEvent *>(event));
+        return false;
+    });
+    Guarded([this] { FormCreate(); });
+}
+
+TXuZhi::~TXuZhi() = default;
+
+void TXuZhi::FormCreate()
+{
+    ApplyZoomRule(this, CurZoomRate);
+
+    // A notice that cannot be read is reported, and the window still opens, without text.
+    Guarded([this] {
+        tbXuZhi.open(XuZhiSql::NoticeText);
+        const QString text = tbXuZhi.eof() ? QString() : tbXuZhi.textOrEmpty("xz_text");
+        tbXuZhi.close();
+        ui->DBMemo1->setPlainText(text);
+    });
+
+    if (ShareMsg == QLatin1String("VIEW")) {
+        ui->DBMemo1->setReadOnly(true);
+        // The light 3-D colour of the desktop (COLOR_3DLIGHT on Windows) marks the text as read-only.
+        QPalette p = ui->DBMemo1->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Midlight));
+        ui->DBMemo1->setPalette(p);
+    }
+}
+
+void TXuZhi::FormKeyUp(QKeyEvent *event)
+{
+    ShowHelpPage(event->key(), event->modifiers(), QStringLiteral("ArvikHelp\\ch_6_10.htm"));
+}
+
+void TXuZhi::btExitClick()
+{
+    close();
+}
