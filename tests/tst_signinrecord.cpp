@@ -374,6 +374,67 @@ private Q_SLOTS:
         QCOMPARE(s->edCode()->text(), QStringLiteral("R1")); // no input reset
     }
 
+    // --- the receipt ---------------------------------------------------------------------
+
+    void withoutTheReceiptBoxTheBufferIsNotTouched()
+    {
+        TestEnv::instance().sql("insert into lib_prtpingtiao (pt_id) values ('before')");
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QCOMPARE(column("pe_sign").toString(), QStringLiteral("1"));
+        QCOMPARE(TestEnv::instance().scalar("select pt_id from lib_prtpingtiao").toString(), QStringLiteral("before"));
+        QVERIFY(boxes->boxes().isEmpty());
+    }
+
+    // The receipt is filled after the record and before the success; without a printer the
+    // reader is told, and the sign-in goes on to the end.
+    void theReceiptIsFilledAndAMissingPrinterIsSaid()
+    {
+        auto &env = TestEnv::instance();
+        env.sql("insert into lib_prtpingtiao (pt_id) values ('before')");
+        TerminalFixture::addReader(QStringLiteral("O'NEIL"));
+        env.sql("update lib_people set pe_name = ' O''Neil '");
+        start();
+        s->pressFunctionKey(Qt::Key_F3);
+        s->pressFunctionKey(Qt::Key_F2);
+        QCOMPARE(s->edJSJCode()->text(), QStringLiteral("01"));
+        s->signIn(QStringLiteral("o'neil"), QStringLiteral("pw"));
+        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("没有安装默认打印机，不能打印回执单据！")});
+        QCOMPARE(boxes->boxes().at(0).caption, QStringLiteral("提示信息"));
+        const QStringList row =
+            env.scalar("select pt_id || '|' || pt_name || '|' || pt_type || '|' || pt_bdate || '|' || "
+                       "pt_edate || '|' || pt_roomid || '|' || pt_termno || '|' || pt_times || '|' || "
+                       "pt_amount from lib_prtpingtiao")
+                .toString()
+                .split(QLatin1Char('|'));
+        QCOMPARE(row, (QStringList{u"O'NEIL"_s, u"O'Neil"_s, u"签到"_s, u"2026-12-09 12:00:07"_s,
+                                   u"2026-12-09 12:00:07"_s, u"1"_s, u"空机"_s, u"0.0"_s, u"0.0"_s})); // float columns
+        QCOMPARE(column("pe_sign", QStringLiteral("O'NEIL")).toString(), QStringLiteral("1"));
+        QCOMPARE(s->lbNotice1()->text(), QStringLiteral("成功"));
+        QCOMPARE(newLogLines().value(3), QStringLiteral(" *您签到成功！"));
+        QCOMPARE(TestEnv::instance().pauses(), QList<int>{500}); // the datagram went out too
+        QCOMPARE(s->edCode()->text(), QString());
+        QVERIFY(s->ckbPrint()->isChecked()); // it stays ticked for the next reader
+    }
+
+    // A failing fill ends the handler: the reader stays signed in, nothing more is shown.
+    void aFailingReceiptFillEndsTheHandler()
+    {
+        auto &env = TestEnv::instance();
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        start();
+        env.sql("drop table lib_prtpingtiao");
+        s->pressFunctionKey(Qt::Key_F3);
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QCOMPARE(boxes->boxes().size(), 1);
+        QCOMPARE(boxes->boxes().at(0).caption, ApplicationTitle());
+        QVERIFY(boxes->boxes().at(0).text.contains(QLatin1String("lib_prtpingtiao")));
+        QCOMPARE(column("pe_sign").toString(), QStringLiteral("1"));
+        QCOMPARE(s->lbNotice()->text(), QString());
+        QCOMPARE(newLogLines(), QStringList());
+    }
+
     // --- the proposal of a free computer ---------------------------------------------
 
     void proposalIsTheLowestFreeNumberWithAnAddress_data()

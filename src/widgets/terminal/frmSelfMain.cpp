@@ -20,6 +20,7 @@
 #include "widgets/startup/FormSupport.h"
 #include "widgets/terminal/UpperCaseValidator.h"
 #include "widgets/terminal/frmXuZhi.h"
+#include "widgets/terminal/rptPinTiao.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -851,6 +852,8 @@ void TSelfMain::signIn(int minutesLeft)
 
     qrTmp.exec(SelfMainSql::RecordSignIn,
                {roomId, GetSvrCurDateTime().toString(TimeTextFormat), Platform::TrimControl(qrPeople.text("pe_id"))});
+    if (ui->ckbPrint->isChecked())
+        printReceipt();
 
     QStringList outcome{QStringLiteral(" *您签到成功！")};
     if (ui->ckbSelect->isChecked()) {
@@ -870,6 +873,19 @@ void TSelfMain::signIn(int minutesLeft)
         GetFreeOkComputer();
     }
     inputReset();
+}
+
+void TSelfMain::printReceipt()
+{
+    // The receipt's time is a reading of its own, and the last sign-in time of the terminal.
+    SvrDateTime = GetSvrCurDateTime();
+    const QList<ReceiptRow> rows = FillAndReadReceipt(Platform::TrimControl(qrPeople.text("pe_id")),
+                                                      qrPeople.textOrEmpty("pe_name"), SvrDateTime, RoomId.toInt());
+    // The reader is signed in already: a slip that cannot be printed is said, and the sign-in
+    // goes on (hiding it would make the reader's next visit cancel the sign-in).
+    QString problem;
+    if (!PrintReceipt(rows, &problem))
+        showBox(problem, Caption, QMessageBox::Warning);
 }
 
 void TSelfMain::refuseComputer(const QString &text)
