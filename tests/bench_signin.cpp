@@ -1,12 +1,24 @@
-// The sign-in checks against a large reading room: the time per check, the statements it
-// sends, and how each statement's cost changes when the tables grow tenfold.
+// The sign-in against a large reading room: the time of a check and of a whole sign-in, next to
+// the time of their own statements, how both change when the tables grow tenfold, and the
+// memory of a kiosk that has served many readers.
 //
-//   bench_signin [scale]     scale 10: 100,000 readers, 1,000,000 uses, 100,000 blacklist entries;
-//                            scale 100 is the tenfold room. Default: both.
+//   bench_signin              runs every room size and lookup mode, each in a process of its own
+//   bench_signin SCALE MODE   one room: SCALE 10 is 100,000 readers, 1,000,000 uses and 150,000
+//                             blacklist entries; SCALE 100 is tenfold. MODE is the reader-id
+//                             lookup mode (0: none; 9, the demo's: reader id, then campus card,
+//                             then identity card).
+//
+// A check is a reader refused at the last check (the blacklist), so that every check runs and
+// nothing is written; a sign-in is a reader who passes and is signed in with a chosen computer
+// (the datagram goes to a local socket; the 500 ms pause and the printer are left out). Readers
+// are distinct and random. Each measure runs five times: the minimum and the median are given.
+// "Warm" is a connection that has run a few checks; "cold" a new connection on a database file
+// just dropped from the page cache. The repaint of the window after a check is timed on its own.
+// The test database runs with SQLite's synchronous=OFF, as the tests do.
 
 #include "core/db/ServerClock.h"
 #include "core/db/SqlQuery.h"
-#include "core/platform/Clock.h"
+#include "core/startup/GlobalSql.h"
 #include "core/terminal/SelfMainSql.h"
 #include "fixture/ModalHelper.h"
 #include "fixture/TerminalFixture.h"
@@ -14,102 +26,394 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int Rounds = 400;
-const QDateTime Noon(QDate(2026, 12, 9), QTime(12, 0));
+constexpr int Runs = 5;
+constexpr int ReadersPerRun = 2000;
 
-void populate(int scale)
+struct Room
+{
+    int scale = 10;
+    int mode = 0;
+    int readers() const { return 10000 * scale; }
+};
+
+QString readerId(int i)
+{
+    return QStringLiteral("R%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
+void populate(const Room &room)
 {
     TerminalFixture::setUpRoom();
     auto &env = TestEnv::instance();
-    const int readers = 10000 * scale, uses = 100000 * scale, black = 10000 * scale;
+    const int readers = room.readers();
+    env.sql("update lib_canshub set cs_card_ykt_all = ?", {room.mode});
     env.sql("update lib_duzhe set dz_day_times = 600 where dz_id = 'ALL'");
     env.sql("begin");
-    env.sql(
-        QStringLiteral(
-            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-            "insert into lib_people (pe_id, pe_passwd, pe_mark, pe_sign, pe_leftamt, pe_roomid, pe_termno, pe_dzlx, "
-            "pe_yktno, pe_shenfenzheng, pe_name) "
-            "select printf('R%07d', i), 'pw', '正常', '0', 0, 0, '', 'ALL', printf('C%09d', i), printf('S%012d', i), "
-            "'读者' || i from n")
-            .arg(readers));
-    // Uses spread over the last 100 days, several per reader.
+    env.sql(QStringLiteral(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                "insert into lib_people (pe_id, pe_passwd, pe_mark, pe_sign, pe_leftamt, pe_roomid, pe_termno, pe_dzlx, "
+                "pe_yktno, pe_shenfenzheng, pe_name) "
+                "select printf('R%07d', i), 'pw', '正常', '0', 0, 0, '', 'ALL', printf('C%09d', i), "
+                "printf('S%012d', i), '读者' || i from n")
+                .arg(readers));
+    // Ten uses a reader over the last hundred days, a few of them today.
     env.sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
                            "insert into lib_xiaofei (xf_id, xf_bdate, xf_times) "
                            "select printf('R%07d', 1 + (i * 7919) % %2), "
-                           "datetime('2026-12-09 08:00:00', printf('-%d minutes', (i * 37) % 144000)), 1 from n")
-                .arg(uses)
+                           "datetime('now', 'localtime', printf('-%d minutes', (i * 37) % 144000)), 1 from n")
+                .arg(readers * 10)
                 .arg(readers));
-    env.sql(
-        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                       "insert into lib_heimingdan (hm_cardbar) select printf('R%07d', 1 + (i * 104729) % %2) from n")
-            .arg(black)
-            .arg(readers));
+    // Every even reader has three entries on the blacklist: refused at the last check.
+    env.sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                           "insert into lib_heimingdan (hm_cardbar) select printf('R%07d', 2 * (1 + i / 3)) from n")
+                .arg(readers / 2 * 3));
     env.sql("commit");
     env.sql("analyze");
 }
 
-struct Result
+double median(QList<double> v)
 {
-    double perCheckUs = 0;
-    double statementsPerCheck = 0;
-    double statementsOnlyUs = 0;
-    QMap<QString, double> perStatementUs;
-};
-
-double timeStatement(const Statement &st, const QVariantList &values)
-{
-    SqlQuery q;
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < Rounds; ++i) {
-        q.open(st, values);
-        q.close();
-    }
-    return t.nsecsElapsed() / 1000.0 / Rounds;
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
-Result run(int scale)
+double minimum(const QList<double> &v)
 {
-    populate(scale);
-    TestEnv::instance().setServerClock(Noon);
+    return v.isEmpty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+long statusKb(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Distinct random readers of one parity (even: refused at the blacklist; odd: signed in).
+class ReaderPicker
+{
+public:
+    ReaderPicker(int readers, bool even) : m_readers(readers), m_even(even) {}
+    QList<QString> take(int n)
+    {
+        if (m_used.size() + n > m_readers / 2)
+            qFatal("the room has too few readers for this benchmark (scale 10 at least)");
+        QList<QString> out;
+        while (out.size() < n) {
+            int i = 1 + int(QRandomGenerator::global()->bounded(quint32(m_readers)));
+            if ((i % 2 == 0) != m_even)
+                i = i % m_readers + 1;
+            if (!m_used.contains(i)) {
+                m_used.insert(i);
+                out << readerId(i);
+            }
+        }
+        return out;
+    }
+
+private:
+    int m_readers;
+    bool m_even;
+    QSet<int> m_used;
+};
+
+// The statements a check or a sign-in sends, run alone: through the query helper (each
+// prepared once and re-used) or the way the terminal used to run them (prepared anew each time).
+class Statements
+{
+public:
+    explicit Statements(const Room &room) : m_room(room) {}
+
+    void check(const QString &reader, bool reprepare)
+    {
+        const QString day = ServerNow().date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString next = ServerNow().date().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        if (m_room.mode == 9)
+            run(GlobalSql::ReaderById, {reader}, reprepare);
+        run(SelfMainSql::ReaderWithType, {reader}, reprepare);
+        run(ServerClockSql::ServerClock, {}, reprepare);
+        run(ServerClockSql::ServerClock, {}, reprepare);
+        run(SelfMainSql::MinutesUsedOnDay, {reader, day, next}, reprepare);
+        run(SelfMainSql::BlacklistCount, {reader}, reprepare);
+    }
+    // The statements after the checks, for a reader signed in with computer 01.
+    void signIn(const QString &reader)
+    {
+        const QString now = ServerNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        run(SelfMainSql::FreeComputerCount, {1}, false);
+        run(SelfMainSql::ChosenComputer, {QStringLiteral("01"), 1}, false);
+        run(SelfMainSql::WaitingReaderCount, {1}, false);
+        run(ServerClockSql::ServerClock, {}, false);
+        exec(SelfMainSql::RecordSignIn, {1, now, reader});
+        run(SelfMainSql::StoredPassword, {reader}, false);
+        run(SelfMainSql::ComputerAddress, {1, QStringLiteral("01")}, false);
+        run(SelfMainSql::FirstFreeComputer, {1}, false);
+    }
+
+private:
+    void run(const Statement &st, const QVariantList &values, bool reprepare)
+    {
+        if (!reprepare) {
+            m_query.open(st, values);
+            return;
+        }
+        QSqlQuery q(ArvikDB());
+        q.setForwardOnly(true);
+        if (!q.prepare(CurrentDialect().render(QString::fromUtf8(st.text))))
+            qFatal("%s", qPrintable(q.lastError().text()));
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            qFatal("%s", qPrintable(q.lastError().text()));
+        q.next();
+        q.record();
+        q.finish();
+    }
+    void exec(const Statement &st, const QVariantList &values) { m_query.exec(st, values); }
+
+    Room m_room;
+    SqlQuery m_query;
+};
+
+struct Kiosk
+{
     TerminalFixture fixture;
+    std::unique_ptr<TSelfMain> w;
+    std::unique_ptr<Screen> s;
     ModalHelper boxes;
-    auto w = fixture.open();
-    Screen s(w.get());
-    const QString reader = QStringLiteral("R%1").arg(5000 * scale, 7, 10, QLatin1Char('0'));
-    const QString readerAlt = QStringLiteral("R%1").arg(1, 7, 10, QLatin1Char('0'));
 
-    // Warm up, and make sure the reader passes every check (so that every statement runs).
-    s.signIn(reader, QStringLiteral("pw"));
-    if (!s.lbNotice()->text().isEmpty() || !boxes.boxes().isEmpty())
-        qFatal("the benchmark reader was refused: %s", qPrintable(s.memNotice()->toPlainText()));
+    void open()
+    {
+        w = fixture.open();
+        s = std::make_unique<Screen>(w.get());
+    }
+    // One press of OK for a code; returns microseconds. The repaint that follows is timed apart.
+    double press(const QString &code, double *repaintUs = nullptr)
+    {
+        s->edCode()->setText(code);
+        s->edPass()->setText(QStringLiteral("pw"));
+        QElapsedTimer t;
+        t.start();
+        w->btSelectClick();
+        const double us = t.nsecsElapsed() / 1000.0;
+        if (repaintUs) {
+            t.restart();
+            w->repaint();
+            *repaintUs = t.nsecsElapsed() / 1000.0;
+        }
+        if (!boxes.boxes().isEmpty())
+            qFatal("a box came up: %s", qPrintable(boxes.texts().join(QLatin1Char('|'))));
+        return us;
+    }
+};
 
-    Result r;
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < Rounds; ++i)
-        s.signIn(i % 2 ? reader : readerAlt, QStringLiteral("pw"));
-    r.perCheckUs = t.nsecsElapsed() / 1000.0 / Rounds;
+void dropFromPageCache(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
 
-    const QString day = Noon.date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString next = Noon.date().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
-    r.perStatementUs[QStringLiteral("reader")] = timeStatement(SelfMainSql::ReaderWithType, {reader});
-    r.perStatementUs[QStringLiteral("clock")] = 2 * timeStatement(ServerClockSql::ServerClock, {});
-    r.perStatementUs[QStringLiteral("minutes today")] =
-        timeStatement(SelfMainSql::MinutesUsedOnDay, {reader, day, next});
-    r.perStatementUs[QStringLiteral("blacklist")] = timeStatement(SelfMainSql::BlacklistCount, {reader});
-    for (double v : r.perStatementUs)
-        r.statementsOnlyUs += v;
-    w.reset();
-    TestEnv::instance().disconnect();
-    return r;
+void result(const char *key, double value)
+{
+    std::printf("RESULT %s %.3f\n", key, value);
+    std::fflush(stdout);
+}
+
+int runRoom(const Room &room)
+{
+    populate(room);
+    auto &env = TestEnv::instance();
+    Kiosk kiosk;
+    kiosk.open();
+    Statements statements(room);
+    ReaderPicker refused(room.readers(), true);
+    ReaderPicker passing(room.readers(), false);
+    for (const QString &r : refused.take(50)) // warm up the connection and the window
+        kiosk.press(r);
+
+    // Checks, warm: the handler, its repaint, its statements prepared once and prepared anew.
+    QList<double> handler, repaint, prepared, reprepared;
+    for (int run = 0; run < Runs; ++run) {
+        const QList<QString> readers = refused.take(ReadersPerRun);
+        double h = 0, p = 0, st = 0, re = 0;
+        for (const QString &r : readers) {
+            double paint = 0;
+            h += kiosk.press(r, &paint);
+            p += paint;
+        }
+        QElapsedTimer t;
+        t.start();
+        for (const QString &r : readers)
+            statements.check(r, false);
+        st = t.nsecsElapsed() / 1000.0;
+        t.restart();
+        for (const QString &r : readers)
+            statements.check(r, true);
+        re = t.nsecsElapsed() / 1000.0;
+        handler << h / readers.size();
+        repaint << p / readers.size();
+        prepared << st / readers.size();
+        reprepared << re / readers.size();
+    }
+    result("check.handler.min", minimum(handler));
+    result("check.handler.median", median(handler));
+    result("check.repaint.median", median(repaint));
+    result("check.statements.min", minimum(prepared));
+    result("check.statements.median", median(prepared));
+    result("check.reprepared.min", minimum(reprepared));
+    result("check.reprepared.median", median(reprepared));
+
+    // Checks, cold: a new connection on a file dropped from the page cache.
+    QList<double> cold;
+    for (int run = 0; run < Runs; ++run) {
+        env.disconnect();
+        dropFromPageCache(env.databaseFile());
+        if (!env.connect())
+            qFatal("the database did not open again");
+        double h = 0;
+        const QList<QString> readers = refused.take(200);
+        for (const QString &r : readers)
+            h += kiosk.press(r);
+        cold << h / readers.size();
+    }
+    result("check.cold.min", minimum(cold));
+    result("check.cold.median", median(cold));
+
+    // Memory of many refused checks (the operation log keeps its newest entries).
+    for (const QString &r : refused.take(100))
+        kiosk.press(r);
+    const long after100 = statusKb("VmRSS:");
+    for (const QString &r : refused.take(9900))
+        kiosk.press(r);
+    const long after10000 = statusKb("VmRSS:");
+    result("check.rss.after100.kb", after100);
+    result("check.rss.after10000.kb", after10000);
+
+    // Sign-ins with a chosen computer; the datagram goes to a socket of ours, the pause is not
+    // waited for (a clock that only records it).
+    QUdpSocket client;
+    client.bind(QHostAddress::LocalHost, 0);
+    env.sql("update lib_computer set cp_ip = '127.0.0.1' where cp_code = '01' and cp_roomid = 1");
+    env.sql("update lib_canshub_e set cs_broadcastport = ?", {client.localPort()});
+    kiosk.w.reset();
+    env.setLocalClock(QDateTime::currentDateTime());
+    kiosk.open();
+    QTest::mouseClick(kiosk.s->ckbSelect(), Qt::LeftButton, {}, QPoint(4, 8));
+    QTest::mouseClick(kiosk.s->cbNotice(), Qt::LeftButton, {}, QPoint(4, 8)); // no crowding question
+    if (!kiosk.s->ckbSelect()->isChecked() || kiosk.s->edJSJCode()->text() != QLatin1String("01"))
+        qFatal("computer 01 was not proposed");
+    for (const QString &r : passing.take(50))
+        kiosk.press(r);
+    QList<double> signIn, signInStatements;
+    for (int run = 0; run < Runs; ++run) {
+        const QList<QString> readers = passing.take(ReadersPerRun);
+        double h = 0;
+        for (const QString &r : readers)
+            h += kiosk.press(r);
+        while (client.hasPendingDatagrams())
+            client.receiveDatagram();
+        env.sql("update lib_people set pe_sign = '0' where pe_sign = '1'");
+        QElapsedTimer t;
+        t.start();
+        for (const QString &r : readers) {
+            statements.check(r, false);
+            statements.signIn(r);
+        }
+        const double st = t.nsecsElapsed() / 1000.0;
+        env.sql("update lib_people set pe_sign = '0' where pe_sign = '1'");
+        signIn << h / readers.size();
+        signInStatements << st / readers.size();
+    }
+    result("signin.handler.min", minimum(signIn));
+    result("signin.handler.median", median(signIn));
+    result("signin.statements.min", minimum(signInStatements));
+    result("signin.statements.median", median(signInStatements));
+
+    const long before = statusKb("VmRSS:");
+    const QList<QString> many = passing.take(10000);
+    long at1000 = 0;
+    for (int i = 0; i < many.size(); ++i) {
+        kiosk.press(many.at(i));
+        if (i % 100 == 0)
+            while (client.hasPendingDatagrams())
+                client.receiveDatagram();
+        if (i == 999)
+            at1000 = statusKb("VmRSS:");
+    }
+    result("signin.rss.before.kb", before);
+    result("signin.rss.after1000.kb", at1000);
+    result("signin.rss.after10000.kb", statusKb("VmRSS:"));
+    result("signin.rss.peak.kb", statusKb("VmHWM:"));
+    return 0;
+}
+
+QMap<QString, double> runChild(const QString &self, const Room &room)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {QString::number(room.scale), QString::number(room.mode)});
+    child.waitForFinished(-1);
+    QMap<QString, double> values;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+        if (line.startsWith("RESULT ")) {
+            const QList<QByteArray> f = line.split(' ');
+            values.insert(QString::fromLatin1(f.value(1)), f.value(2).toDouble());
+        }
+    if (child.exitCode() != 0 || values.isEmpty())
+        qFatal("the room of scale %d, mode %d failed", room.scale, room.mode);
+    return values;
+}
+
+void report(const Room &room, const QMap<QString, double> &v)
+{
+    std::printf("\nscale %d (%d readers), lookup mode %d\n", room.scale, room.readers(), room.mode);
+    std::printf("  check, warm:    handler %.1f us (min %.1f); its statements prepared once %.1f us (min %.1f), "
+                "prepared anew %.1f us (min %.1f)\n",
+                v.value(QStringLiteral("check.handler.median")), v.value(QStringLiteral("check.handler.min")), v.value(QStringLiteral("check.statements.median")),
+                v.value(QStringLiteral("check.statements.min")), v.value(QStringLiteral("check.reprepared.median")), v.value(QStringLiteral("check.reprepared.min")));
+    std::printf("                  handler / statements %.2fx (target <= 1.5); statements prepared once / anew "
+                "%.0f%% (target <= 55%%); repaint after a check %.1f us\n",
+                v.value(QStringLiteral("check.handler.median")) / v.value(QStringLiteral("check.statements.median")),
+                100 * v.value(QStringLiteral("check.statements.median")) / v.value(QStringLiteral("check.reprepared.median")), v.value(QStringLiteral("check.repaint.median")));
+    std::printf("  check, cold:    %.1f us (min %.1f)\n", v.value(QStringLiteral("check.cold.median")), v.value(QStringLiteral("check.cold.min")));
+    std::printf("  memory:         %.0f kB after 100 refused checks, %.0f kB after 10,000 (%+.0f kB; target within "
+                "5,000)\n",
+                v.value(QStringLiteral("check.rss.after100.kb")), v.value(QStringLiteral("check.rss.after10000.kb")),
+                v.value(QStringLiteral("check.rss.after10000.kb")) - v.value(QStringLiteral("check.rss.after100.kb")));
+    std::printf("  sign-in:        handler %.1f us (min %.1f); its statements %.1f us (min %.1f); %.2fx (target <= "
+                "1.5)\n",
+                v.value(QStringLiteral("signin.handler.median")), v.value(QStringLiteral("signin.handler.min")), v.value(QStringLiteral("signin.statements.median")),
+                v.value(QStringLiteral("signin.statements.min")), v.value(QStringLiteral("signin.handler.median")) / v.value(QStringLiteral("signin.statements.median")));
+    std::printf("  sign-in memory: %.0f kB before, %.0f kB after 1,000, %.0f kB after 10,000 sign-ins; peak %.0f kB "
+                "(target < 80,000)\n",
+                v.value(QStringLiteral("signin.rss.before.kb")), v.value(QStringLiteral("signin.rss.after1000.kb")), v.value(QStringLiteral("signin.rss.after10000.kb")),
+                v.value(QStringLiteral("signin.rss.peak.kb")));
 }
 
 } // namespace
@@ -118,31 +422,22 @@ int main(int argc, char **argv)
 {
     TestEnv::setUpProcess();
     QApplication app(argc, argv);
-    QList<int> scales{10, 100};
-    if (argc > 1)
-        scales = {QString::fromLocal8Bit(argv[1]).toInt()};
-    QList<Result> results;
-    for (int scale : scales) {
-        const Result r = run(scale);
-        results << r;
-        std::printf("scale %d: %d readers, %d uses, %d blacklist entries\n", scale, 10000 * scale, 100000 * scale,
-                    10000 * scale);
-        std::printf("  sign-in check: %.1f us, %.2f statements\n", r.perCheckUs, r.statementsPerCheck);
-        std::printf("  its statements alone: %.1f us (handler adds %.1f us)\n", r.statementsOnlyUs,
-                    r.perCheckUs - r.statementsOnlyUs);
-        for (auto it = r.perStatementUs.cbegin(); it != r.perStatementUs.cend(); ++it)
-            std::printf("    %-16s %8.1f us\n", qPrintable(it.key()), it.value());
+    if (argc == 3) {
+        Room room;
+        room.scale = QString::fromLocal8Bit(argv[1]).toInt();
+        room.mode = QString::fromLocal8Bit(argv[2]).toInt();
+        return runRoom(room);
     }
-    if (results.size() == 2) {
-        std::printf("tenfold growth, cost ratio per statement:\n");
-        bool flat = true;
-        for (auto it = results[0].perStatementUs.cbegin(); it != results[0].perStatementUs.cend(); ++it) {
-            const double ratio = results[1].perStatementUs.value(it.key()) / it.value();
-            flat = flat && ratio <= 2.0;
-            std::printf("    %-16s %5.2fx\n", qPrintable(it.key()), ratio);
-        }
-        std::printf("    %-16s %5.2fx\n", "whole check", results[1].perCheckUs / results[0].perCheckUs);
-        std::printf("%s\n", flat ? "flat (within 2x)" : "NOT flat");
+    const QString self = QCoreApplication::applicationFilePath();
+    for (int mode : {0, 9}) {
+        Room small{10, mode}, large{100, mode};
+        const auto a = runChild(self, small);
+        report(small, a);
+        const auto b = runChild(self, large);
+        report(large, b);
+        std::printf("  tenfold data, lookup mode %d: check %.2fx (target within 1.2), sign-in %.2fx (target within 2)\n",
+                    mode, b.value(QStringLiteral("check.handler.median")) / a.value(QStringLiteral("check.handler.median")),
+                    b.value(QStringLiteral("signin.handler.median")) / a.value(QStringLiteral("signin.handler.median")));
     }
     return 0;
 }

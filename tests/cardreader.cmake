@@ -23,7 +23,7 @@ endforeach()
 
 # The library on its own: like the library itself, this test does not link `arvik`.
 add_executable(tst_cardreader tst_cardreader.cpp ${KVYKT_TESTING_DIR}/FakeCardReader.h)
-target_include_directories(tst_cardreader PRIVATE ${PROJECT_SOURCE_DIR}/src/cardreader)
+target_include_directories(tst_cardreader PRIVATE ${PROJECT_SOURCE_DIR}/src/cardreader ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tst_cardreader PRIVATE kvykt kvykt_core arvik_options Qt6::Test Qt6::Widgets Qt6::SerialPort)
 add_test(NAME tst_cardreader COMMAND tst_cardreader)
 set_tests_properties(tst_cardreader PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

@@ -2,6 +2,7 @@
 // pseudo-terminal standing in for the reader. Links the library only, never the terminal.
 
 #include "ReaderSettings.h"
+#include "fixture/WhenModal.h"
 #include "kvykt.h"
 #include "testing/FakeCardReader.h"
 
@@ -11,6 +12,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -70,23 +73,6 @@ QString storedValue(const char *key)
     QSettings s(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("KelvaroSoft"), QStringLiteral("Lib"));
     s.setFallbacksEnabled(false);
     return s.value(QLatin1String(key)).toString();
-}
-
-// The first visible modal widget that matches is handed to action, which must close it:
-// a dialog left open would hold the test forever.
-void whenModal(std::function<bool(QWidget *)> matches, std::function<void(QWidget *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, matches, action] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || !matches(w))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(w);
-    });
-    timer->start();
 }
 
 void whenParaForm(std::function<void(QDialog *)> action)
@@ -757,6 +743,44 @@ private Q_SLOTS:
             QCOMPARE(f.readAll(), before);
     }
 
+    // The dialog speaks the terminal's language, whatever translations the host loaded; each
+    // caption is its field's buddy, so the fields are announced by their captions.
+    void paraFormSpeaksChinese()
+    {
+        QString title, autoText, suffix, okText, cancelText;
+        QStringList captions;
+        QList<bool> buddies;
+        whenParaForm([&](QDialog *dialog) {
+            title = dialog->windowTitle();
+            auto *form = dialog->findChild<QFormLayout *>();
+            for (const char *name : {"portSpin", "rateCombo", "stepSpin", "deviceEdit"}) {
+                QWidget *field = dialog->findChild<QWidget *>(QLatin1String(name));
+                auto *label = form && field ? qobject_cast<QLabel *>(form->labelForField(field)) : nullptr;
+                captions << (label ? label->text() : QStringLiteral("<none>"));
+                buddies << (label && label->buddy() == field);
+            }
+            if (auto *w = dialog->findChild<QCheckBox *>(QStringLiteral("autoCheck")))
+                autoText = w->text();
+            if (auto *w = dialog->findChild<QSpinBox *>(QStringLiteral("stepSpin")))
+                suffix = w->suffix();
+            if (auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttons"))) {
+                okText = buttons->button(QDialogButtonBox::Ok)->text();
+                cancelText = buttons->button(QDialogButtonBox::Cancel)->text();
+            }
+            click(dialog, QDialogButtonBox::Cancel);
+        });
+        kvShowParaForm(0);
+
+        QCOMPARE(title, u"一卡通通信参数设置"_s);
+        QCOMPARE(captions, (QStringList{u"通信端口（1 = /dev/ttyS0）"_s, u"波特率"_s, u"读卡间隔"_s,
+                                        u"设备文件（优先于通信端口）"_s}));
+        QCOMPARE(buddies, (QList<bool>{true, true, true, true}));
+        QCOMPARE(autoText, u"自动读卡"_s);
+        QCOMPARE(suffix, u" 毫秒"_s);
+        QCOMPARE(okText, u"确定"_s);
+        QCOMPARE(cancelText, u"取消"_s);
+    }
+
     // What OK stores is what the library then opens.
     void paraFormStoresWhatTheLibraryUses()
     {
@@ -803,13 +827,14 @@ private Q_SLOTS:
         // A folder where the settings file should be: no one, root included, can write it.
         QVERIFY(QDir().mkpath(settingsFile()));
 
-        bool boxShown = false;
+        QString boxCaption, boxText;
         bool openAfterBox = false;
         QPointer<QDialog> form;
         whenParaForm([&](QDialog *dialog) {
             form = dialog;
             whenMessageBox([&](QMessageBox *box) {
-                boxShown = !box->text().isEmpty();
+                boxCaption = box->windowTitle();
+                boxText = box->text();
                 QMetaObject::invokeMethod(box, &QDialog::accept, Qt::QueuedConnection);
                 whenParaForm([&](QDialog *after) {
                     openAfterBox = after == form && after->isVisible();
@@ -820,7 +845,9 @@ private Q_SLOTS:
         });
         kvShowParaForm(0);
 
-        QVERIFY(boxShown);
+        QCOMPARE(boxCaption, u"提示信息"_s);
+        QCOMPARE(boxText,
+                 u"保存您配置的参数失败！只有系统管理员才有权修改本机的一卡通通信参数，请与系统管理员联系！"_s);
         QVERIFY(openAfterBox);
     }
 };

@@ -31,7 +31,7 @@ int numberOr(const QString &text, int fallback)
 ParaForm::ParaForm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("kvParaForm"));
-    setWindowTitle(tr("Campus card reader"));
+    setWindowTitle(QStringLiteral("一卡通通信参数设置"));
     setModal(true);
 
     m_port = new QSpinBox(this);
@@ -42,30 +42,33 @@ ParaForm::ParaForm(QWidget *owner) : QDialog(owner)
     m_rate->setObjectName(QStringLiteral("rateCombo"));
     const QList<qint32> &rates = baudRates();
     for (qsizetype i = 0; i < rates.size(); ++i)
-        m_rate->addItem(tr("%1 baud").arg(rates.at(i)), int(i));
+        m_rate->addItem(QString::number(rates.at(i)), int(i));
 
-    m_auto = new QCheckBox(tr("Read cards automatically"), this);
+    m_auto = new QCheckBox(QStringLiteral("自动读卡"), this);
     m_auto->setObjectName(QStringLiteral("autoCheck"));
 
     m_stepMs = new QSpinBox(this);
     m_stepMs->setObjectName(QStringLiteral("stepSpin"));
     m_stepMs->setRange(0, MaxStepMs); // 0: the terminal never polls
-    m_stepMs->setSuffix(tr(" ms"));
+    m_stepMs->setSuffix(QStringLiteral(" 毫秒"));
     m_stepMs->setValue(DefaultStepMs);
 
     m_device = new QLineEdit(this);
     m_device->setObjectName(QStringLiteral("deviceEdit"));
-    m_device->setPlaceholderText(tr("e.g. /dev/ttyUSB0 (overrides the port)"));
+    m_device->setPlaceholderText(QStringLiteral("如 /dev/ttyUSB0"));
 
     auto *form = new QFormLayout;
-    form->addRow(tr("Serial port (1 = /dev/ttyS0):"), m_port);
-    form->addRow(tr("Rate:"), m_rate);
+    form->addRow(QStringLiteral("通信端口（1 = /dev/ttyS0）"), m_port);
+    form->addRow(QStringLiteral("波特率"), m_rate);
     form->addRow(QString(), m_auto);
-    form->addRow(tr("Read every:"), m_stepMs);
-    form->addRow(tr("Device:"), m_device);
+    form->addRow(QStringLiteral("读卡间隔"), m_stepMs);
+    form->addRow(QStringLiteral("设备文件（优先于通信端口）"), m_device);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
+    // Named here: the host program may not load Qt's own translations.
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, &ParaForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ParaForm::reject);
 
@@ -102,9 +105,9 @@ void ParaForm::accept()
 {
     if (!writeStoredSettings(values())) {
         // Stay open: the values are not lost, and the person can cancel knowingly.
-        QMessageBox::warning(this, windowTitle(),
-                             tr("The settings could not be saved. Saving them needs the right "
-                                "to change the machine's settings."));
+        QMessageBox::warning(this, QStringLiteral("提示信息"),
+                             QStringLiteral("保存您配置的参数失败！只有系统管理员才有权修改本机的一卡通通信参数，"
+                                            "请与系统管理员联系！"));
         return;
     }
     QDialog::accept();
