@@ -139,7 +139,12 @@ private Q_SLOTS:
         qApp->setQuitOnLastWindowClosed(true);
         QTimer::singleShot(0, window,
                            [window] { Screen(window).signIn(QStringLiteral("SYSTEM"), QStringLiteral("oper12")); });
-        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); }); // only if it never ends
+        // Only if it never ends. The timer goes with this test: left running, it would end the
+        // event loops of whatever test runs ten seconds later (a busy machine gets there).
+        QTimer neverEnds;
+        neverEnds.setSingleShot(true);
+        connect(&neverEnds, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        neverEnds.start(10000);
         const int rc = QCoreApplication::exec();
         qApp->setQuitOnLastWindowClosed(false);
         QCOMPARE(rc, 0);

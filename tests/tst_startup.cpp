@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 // Records every splash that shows, with the text it shows.
@@ -107,6 +108,59 @@ private Q_SLOTS:
         QVERIFY(TestEnv::instance().connect());
         QCOMPARE(LibDM->aliasName(), QStringLiteral("ArvikODBC"));
         QCOMPARE(LibDM->params(), (QStringList{QStringLiteral("USER NAME=sa"), QStringLiteral("PASSWORD=")}));
+    }
+
+    // What reaches the driver: the ODBC manager's trace of the last connection text. The trace
+    // masks the password but gives the length of the real text.
+    void theDriverIsGivenTheLoginAndPassword_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("built-in parameters") << false << "sa"
+                                             << "";
+        QTest::newRow("stored parameters") << true << "arvik"
+                                           << "s3cret";
+        QTest::newRow("stored, long password") << true << "reader_room"
+                                               << "a much longer password";
+        QTest::newRow("stored, empty password") << true << "guest"
+                                                << "";
+    }
+    void theDriverIsGivenTheLoginAndPassword()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        auto &env = TestEnv::instance();
+        if (stored)
+            env.writeMachineSettings(QStringLiteral("Arvik"),
+                                     QStringLiteral("[General]\nODBCNAME=ArvikODBC\nUSERNAME=%1\nPASSWORD=%2\n")
+                                         .arg(BeSecrectStr(user), BeSecrectStr(password)));
+        QVERIFY(env.connect());
+        QString shown;
+        int length = -1;
+        auto lines =
+            QRegularExpression(QStringLiteral(R"(Str In = \[(.*)\]\[length = (\d+))")).globalMatch(env.odbcTrace());
+        while (lines.hasNext()) {
+            const QRegularExpressionMatch line = lines.next();
+            shown = line.captured(1);
+            // Qt hands the text over with its terminating zero counted.
+            length = line.captured(2).toInt() - 1;
+        }
+        QVERIFY2(length >= 0, "no connection text in the ODBC trace");
+
+        const QString login = QStringLiteral("DSN=ArvikODBC;UID=") + user;
+        if (password.isEmpty()) {
+            QCOMPARE(shown, login);
+            QCOMPARE(length, login.size());
+        } else {
+            const QString head = login + QStringLiteral(";PWD=");
+            QCOMPARE(shown.left(head.size()), head);
+            const QString mask = shown.mid(head.size());
+            QVERIFY(!mask.isEmpty());
+            QCOMPARE(mask, QString(mask.size(), QLatin1Char('*')));
+            QCOMPARE(length, head.size() + password.size());
+        }
     }
 
     void theSettingsKeyReplacesTheParameters_data()
@@ -203,6 +257,7 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     TestEnv::setUpProcess();
+    TestEnv::instance().traceOdbc();
     QApplication app(argc, argv);
     TestStartup t;
     return QTest::qExec(&t, argc, argv);
