@@ -7,12 +7,14 @@
 #include "core/startup/unGlobal.h"
 #include "fixture/ModalHelper.h"
 #include "fixture/TestEnv.h"
+#include "widgets/startup/FormSupport.h"
 #include "widgets/startup/MainBlock.h"
 #include "widgets/startup/frmDbPara.h"
 #include "widgets/startup/frmFlash.h"
 #include "widgets/terminal/frmSelfMain.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -235,6 +237,23 @@ private Q_SLOTS:
         QVERIFY(env.connect());
         QCOMPARE(LibDM->aliasName(), QStringLiteral("ArvikODBC"));
         QCOMPARE(LibDM->params(), (QStringList{QStringLiteral("USER NAME=sa"), QStringLiteral("PASSWORD=")}));
+    }
+
+    void qtsOwnButtonsReadInChinese()
+    {
+        InitApplication();
+        ModalHelper boxes;
+        MessageBox(QStringLiteral("?"), QStringLiteral("提示信息"), QMessageBox::Question,
+                   QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        ShowDefaultError(QStringLiteral("!"));
+        QInputDialog input;
+        boxes.typeNext(QString());
+        input.exec();
+        QCOMPARE(boxes.boxes().size(), 3);
+        QCOMPARE(boxes.boxes().at(0).buttonTexts, (QStringList{QStringLiteral("确定"), QStringLiteral("是(&Y)"),
+                                                               QStringLiteral("否(&N)"), QStringLiteral("取消")}));
+        QCOMPARE(boxes.boxes().at(1).buttonTexts, QStringList{QStringLiteral("确定")});
+        QCOMPARE(boxes.boxes().at(2).buttonTexts, (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
     }
 
     void aValueOfAnotherTypeLeadsToTheDialogWithoutSplash()

@@ -7,6 +7,11 @@
 #include <QChildEvent>
 #include <QFont>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QTranslator>
 #include <QWidget>
 
 void ShowDefaultError(const QString &text)
@@ -23,6 +28,44 @@ void InstallFontSubstitutes()
     const QStringList hei{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
     QFont::insertSubstitutions(QStringLiteral("SimHei"), hei);
     QFont::insertSubstitutions(QStringLiteral("黑体"), hei);
+}
+
+void InstallQtChineseTexts()
+{
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+}
+
+namespace {
+
+class StarMaskStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *data) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+} // namespace
+
+void MaskWithStars(QLineEdit *edit)
+{
+    auto *style = new StarMaskStyle;
+    style->setParent(edit);
+    edit->setStyle(style);
+    edit->setEchoMode(QLineEdit::Password);
 }
 
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 // The application's default error box: error icon, the application title as caption and
@@ -37,6 +38,14 @@ bool ShowHelpPage(int key, Qt::KeyboardModifiers modifiers, const QString &fileN
 
 // Maps the fonts the forms name (SimSun and its Chinese name) to fonts this machine has.
 void InstallFontSubstitutes();
+
+// Installs Qt's own Chinese translation, so standard buttons read 确定, 是, 否, 取消. Without
+// the translation file installed they stay in English.
+void InstallQtChineseTexts();
+
+// Every character of a secret typed into the field shows as '*', whatever the platform's style
+// would use.
+void MaskWithStars(QLineEdit *edit);
 
 // A modal message box over its owner (by default the active window); returns the button pressed.
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,
