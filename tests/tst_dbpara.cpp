@@ -157,37 +157,25 @@ private Q_SLOTS:
         QCOMPARE(DeSecrectStr(user), QString());
     }
 
-    void aKeyThatCannotBeWrittenGivesTheRightsMessageAndCloses()
-    {
-        // A folder where the settings file should be: the key cannot be opened for writing.
-        QDir().mkpath(key().fileName());
-        ModalHelper boxes;
-        open();
-        button("btMod")->click();
-        edit("edOdbc")->setText(QStringLiteral("X"));
-        button("btOk")->click();
-        QCOMPARE(boxes.boxes().size(), 1);
-        QCOMPARE(boxes.boxes().at(0).text,
-                 QStringLiteral(
-                     "保存您配置的参数失败！在WinNT/2000/XP中只能Administrator用户才有权修改，请与系统管理员联系！"));
-        QCOMPARE(boxes.boxes().at(0).caption, QStringLiteral("提示信息"));
-        QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
-        QVERIFY(!dialog->isVisible());
-    }
-
-    void aCipherKeyThatCannotBeReadOrMadeGivesTheRightsMessageAndCloses_data()
+    // Settings that cannot be written, or a cipher key that cannot be read or made beside them:
+    // the rights message, the dialog ends, and nothing is written.
+    void rightsMessageEndsTheDialog_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("key file is not a key") << "short";
-        QTest::newRow("key file cannot be opened") << "folder";
-        QTest::newRow("key cannot be made where it belongs") << "nowhere";
+        QTest::newRow("settings cannot be written") << "settings";
+        QTest::newRow("cipher key is not a key") << "short";
+        QTest::newRow("cipher key cannot be opened") << "folder";
+        QTest::newRow("cipher key cannot be made where it belongs") << "nowhere";
     }
-    void aCipherKeyThatCannotBeReadOrMadeGivesTheRightsMessageAndCloses()
+    void rightsMessageEndsTheDialog()
     {
         QFETCH(QString, fault);
         const QString keyFile = Platform::CipherKeyFile();
         QDir().mkpath(QFileInfo(keyFile).absolutePath());
-        if (fault == QLatin1String("short")) {
+        if (fault == QLatin1String("settings")) {
+            // A folder where the settings file should be: the key cannot be opened for writing.
+            QDir().mkpath(key().fileName());
+        } else if (fault == QLatin1String("short")) {
             QFile f(keyFile);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("too short");
@@ -211,8 +199,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.boxes().at(0).caption, QStringLiteral("提示信息"));
         QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
         QVERIFY(!dialog->isVisible());
-        // Nothing written, and the unreadable key left as it was.
-        QVERIFY(!QFile::exists(key().fileName()));
+        // Nothing written, and an unreadable key left as it was.
+        QVERIFY(!QFileInfo(key().fileName()).isFile());
         if (fault == QLatin1String("short")) {
             QFile f(keyFile);
             QVERIFY(f.open(QIODevice::ReadOnly));
