@@ -1,5 +1,6 @@
 // The connection-parameter dialog: loading, showing the fields, Enter, saving.
 
+#include "core/platform/Cipher.h"
 #include "core/platform/Registry.h"
 #include "core/startup/unGlobal.h"
 #include "fixture/ModalHelper.h"
@@ -46,6 +47,25 @@ private Q_SLOTS:
         QCOMPARE(edit("edOdbc")->text(), QString());
         QCOMPARE(edit("edUser")->echoMode(), QLineEdit::Password);
         QCOMPARE(edit("edPass")->echoMode(), QLineEdit::Password);
+    }
+
+    void loginAndPasswordShowAsStars_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("login") << "edUser";
+        QTest::newRow("password") << "edPass";
+    }
+    void loginAndPasswordShowAsStars()
+    {
+        QFETCH(QString, field);
+        open();
+        button("btMod")->click();
+        QLineEdit *e = dialog->findChild<QLineEdit *>(field);
+        e->setFocus();
+        QTest::keyClicks(e, QStringLiteral("sa pw"));
+        QCOMPARE(e->text(), QStringLiteral("sa pw"));
+        QCOMPARE(e->displayText(), QStringLiteral("*****"));
+        QCOMPARE(edit("edOdbc")->echoMode(), QLineEdit::Normal);
     }
 
     void loadsTheStoredParameters_data()
@@ -137,14 +157,40 @@ private Q_SLOTS:
         QCOMPARE(DeSecrectStr(user), QString());
     }
 
-    void aKeyThatCannotBeWrittenGivesTheRightsMessageAndCloses()
+    // Settings that cannot be written, or a cipher key that cannot be read or made beside them:
+    // the rights message, the dialog ends, and nothing is written.
+    void rightsMessageEndsTheDialog_data()
     {
-        // A folder where the settings file should be: the key cannot be opened for writing.
-        QDir().mkpath(key().fileName());
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("settings cannot be written") << "settings";
+        QTest::newRow("cipher key is not a key") << "short";
+        QTest::newRow("cipher key cannot be opened") << "folder";
+        QTest::newRow("cipher key cannot be made where it belongs") << "nowhere";
+    }
+    void rightsMessageEndsTheDialog()
+    {
+        QFETCH(QString, fault);
+        const QString keyFile = Platform::CipherKeyFile();
+        QDir().mkpath(QFileInfo(keyFile).absolutePath());
+        if (fault == QLatin1String("settings")) {
+            // A folder where the settings file should be: the key cannot be opened for writing.
+            QDir().mkpath(key().fileName());
+        } else if (fault == QLatin1String("short")) {
+            QFile f(keyFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("too short");
+        } else if (fault == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(keyFile));
+        } else {
+            // The key's place leads into a folder that does not exist.
+            QVERIFY(QFile::link(TestEnv::instance().root() + QStringLiteral("/no-such-folder/Arvik.key"), keyFile));
+        }
         ModalHelper boxes;
         open();
         button("btMod")->click();
         edit("edOdbc")->setText(QStringLiteral("X"));
+        edit("edUser")->setText(QStringLiteral("u"));
+        edit("edPass")->setText(QStringLiteral("p"));
         button("btOk")->click();
         QCOMPARE(boxes.boxes().size(), 1);
         QCOMPARE(boxes.boxes().at(0).text,
@@ -153,6 +199,13 @@ private Q_SLOTS:
         QCOMPARE(boxes.boxes().at(0).caption, QStringLiteral("提示信息"));
         QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
         QVERIFY(!dialog->isVisible());
+        // Nothing written, and an unreadable key left as it was.
+        QVERIFY(!QFileInfo(key().fileName()).isFile());
+        if (fault == QLatin1String("short")) {
+            QFile f(keyFile);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("too short"));
+        }
     }
 
     void aKeyThatCannotBeCreatedReportsAndStaysOpen()

@@ -434,6 +434,10 @@ private Q_SLOTS:
                                                       << "pty"
                                                       << "YKT_AUTO=1\nYKT_STEPSEC=800\n"
                                                       << true << ok << 800 << false;
+        QTest::newRow("stored with blanks around") << " 1 "
+                                                   << "pty"
+                                                   << "YKT_AUTO=1\nYKT_STEPSEC=800\n"
+                                                   << true << ok << 800 << false;
         QTest::newRow("opened, no polling") << "1"
                                             << "pty"
                                             << "YKT_AUTO=0\nYKT_STEPSEC=800\n"
@@ -476,7 +480,7 @@ private Q_SLOTS:
         QCOMPARE(w->tmReadCard().isActive(), pollMs >= 0);
         if (pollMs >= 0)
             QCOMPARE(w->tmReadCard().interval(), pollMs);
-        QCOMPARE(card.counts().initCom, yktOk == QLatin1String("1") ? 1 : 0);
+        QCOMPARE(card.counts().initCom, yktOk.trimmed() == QLatin1String("1") ? 1 : 0);
         if (failureMessage) {
             QCOMPARE(boxes.boxes().size(), 1);
             const BoxRecord &box = boxes.boxes().at(0);

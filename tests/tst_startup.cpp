@@ -7,14 +7,17 @@
 #include "core/startup/unGlobal.h"
 #include "fixture/ModalHelper.h"
 #include "fixture/TestEnv.h"
+#include "widgets/startup/FormSupport.h"
 #include "widgets/startup/MainBlock.h"
 #include "widgets/startup/frmDbPara.h"
 #include "widgets/startup/frmFlash.h"
 #include "widgets/terminal/frmSelfMain.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 // Records every splash that shows, with the text it shows.
@@ -109,6 +112,59 @@ private Q_SLOTS:
         QCOMPARE(LibDM->params(), (QStringList{QStringLiteral("USER NAME=sa"), QStringLiteral("PASSWORD=")}));
     }
 
+    // What reaches the driver: the ODBC manager's trace of the last connection text. The trace
+    // masks the password but gives the length of the real text.
+    void theDriverIsGivenTheLoginAndPassword_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("built-in parameters") << false << "sa"
+                                             << "";
+        QTest::newRow("stored parameters") << true << "arvik"
+                                           << "s3cret";
+        QTest::newRow("stored, long password") << true << "reader_room"
+                                               << "a much longer password";
+        QTest::newRow("stored, empty password") << true << "guest"
+                                                << "";
+    }
+    void theDriverIsGivenTheLoginAndPassword()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        auto &env = TestEnv::instance();
+        if (stored)
+            env.writeMachineSettings(QStringLiteral("Arvik"),
+                                     QStringLiteral("[General]\nODBCNAME=ArvikODBC\nUSERNAME=%1\nPASSWORD=%2\n")
+                                         .arg(BeSecrectStr(user), BeSecrectStr(password)));
+        QVERIFY(env.connect());
+        QString shown;
+        int length = -1;
+        auto lines =
+            QRegularExpression(QStringLiteral(R"(Str In = \[(.*)\]\[length = (\d+))")).globalMatch(env.odbcTrace());
+        while (lines.hasNext()) {
+            const QRegularExpressionMatch line = lines.next();
+            shown = line.captured(1);
+            // Qt hands the text over with its terminating zero counted.
+            length = line.captured(2).toInt() - 1;
+        }
+        QVERIFY2(length >= 0, "no connection text in the ODBC trace");
+
+        const QString login = QStringLiteral("DSN=ArvikODBC;UID=") + user;
+        if (password.isEmpty()) {
+            QCOMPARE(shown, login);
+            QCOMPARE(length, login.size());
+        } else {
+            const QString head = login + QStringLiteral(";PWD=");
+            QCOMPARE(shown.left(head.size()), head);
+            const QString mask = shown.mid(head.size());
+            QVERIFY(!mask.isEmpty());
+            QCOMPARE(mask, QString(mask.size(), QLatin1Char('*')));
+            QCOMPARE(length, head.size() + password.size());
+        }
+    }
+
     void theSettingsKeyReplacesTheParameters_data()
     {
         QTest::addColumn<QString>("odbc");
@@ -183,6 +239,23 @@ private Q_SLOTS:
         QCOMPARE(LibDM->params(), (QStringList{QStringLiteral("USER NAME=sa"), QStringLiteral("PASSWORD=")}));
     }
 
+    void qtsOwnButtonsReadInChinese()
+    {
+        InitApplication();
+        ModalHelper boxes;
+        MessageBox(QStringLiteral("?"), QStringLiteral("提示信息"), QMessageBox::Question,
+                   QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        ShowDefaultError(QStringLiteral("!"));
+        QInputDialog input;
+        boxes.typeNext(QString());
+        input.exec();
+        QCOMPARE(boxes.boxes().size(), 3);
+        QCOMPARE(boxes.boxes().at(0).buttonTexts, (QStringList{QStringLiteral("确定"), QStringLiteral("是(&Y)"),
+                                                               QStringLiteral("否(&N)"), QStringLiteral("取消")}));
+        QCOMPARE(boxes.boxes().at(1).buttonTexts, QStringList{QStringLiteral("确定")});
+        QCOMPARE(boxes.boxes().at(2).buttonTexts, (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
+    }
+
     void aValueOfAnotherTypeLeadsToTheDialogWithoutSplash()
     {
         TestEnv::instance().writeMachineSettings(
@@ -203,6 +276,7 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     TestEnv::setUpProcess();
+    TestEnv::instance().traceOdbc();
     QApplication app(argc, argv);
     TestStartup t;
     return QTest::qExec(&t, argc, argv);

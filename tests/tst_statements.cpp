@@ -46,8 +46,7 @@ private Q_SLOTS:
 
     void everySqlServerFormParsesAsTsql()
     {
-        const QString sqlfluff = QStandardPaths::findExecutable(QStringLiteral("sqlfluff"));
-        if (sqlfluff.isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlfluff")).isEmpty())
             QSKIP("sqlfluff is not installed");
         QTemporaryDir dir;
         const Dialect mssql(Dialect::SqlServer);
@@ -64,9 +63,23 @@ private Q_SLOTS:
             f.write(numbered.toUtf8() + "\n");
             files << file;
         }
+        parsesAsTsql(dir.path());
+    }
+
+    void sqlServerSchemaParsesAsTsql()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlfluff")).isEmpty())
+            QSKIP("sqlfluff is not installed");
+        parsesAsTsql(QStringLiteral(ARVIK_SOURCE_DIR "/db/schema-mssql.sql"));
+    }
+
+private:
+    // sqlfluff's T-SQL parser takes every statement of a file, or of every file in a folder.
+    static void parsesAsTsql(const QString &path)
+    {
         QProcess p;
-        p.start(sqlfluff,
-                QStringList{QStringLiteral("parse"), QStringLiteral("--dialect"), QStringLiteral("tsql"), dir.path()});
+        p.start(QStandardPaths::findExecutable(QStringLiteral("sqlfluff")),
+                QStringList{QStringLiteral("parse"), QStringLiteral("--dialect"), QStringLiteral("tsql"), path});
         QVERIFY(p.waitForFinished(300000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         QVERIFY2(!out.contains(QLatin1String("unparsable"), Qt::CaseInsensitive), qPrintable(out));

@@ -5,6 +5,7 @@
 #include "core/platform/Registry.h"
 #include "core/startup/unGlobal.h"
 #include "fixture/ModalHelper.h"
+#include "fixture/PageCatcher.h"
 #include "fixture/TestEnv.h"
 #include "fixture/WhenModal.h"
 #include "widgets/maintenance/frmYKTCanShu.h"
@@ -44,16 +45,6 @@ struct Row
 };
 
 } // namespace
-
-// Stands for the desktop's handler of file addresses.
-class PageCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
 
 class TestYktCanShu : public QObject
 {

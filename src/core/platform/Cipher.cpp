@@ -39,22 +39,22 @@ QByteArray loadOrCreateKey()
     // A key that exists but cannot be read is never replaced: that would make every stored
     // value unreadable for good.
     if (QFileInfo::exists(file))
-        throw std::runtime_error("the cipher key cannot be read: " + file.toStdString());
+        throw CipherKeyError("the cipher key cannot be read: " + file.toStdString());
     key.resize(crypto_secretbox_KEYBYTES);
     crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(key.data()));
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        throw std::runtime_error("the cipher key cannot be created: " + file.toStdString());
+        throw CipherKeyError("the cipher key cannot be created: " + file.toStdString());
     // Owner and group may read it (the kiosk's account is given the group), nobody else.
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     out.write(key);
     if (!out.commit())
-        throw std::runtime_error("the cipher key cannot be written: " + file.toStdString());
+        throw CipherKeyError("the cipher key cannot be written: " + file.toStdString());
     sodium_memzero(key.data(), size_t(key.size()));
     key.clear();
     if (!loadKey(key))
-        throw std::runtime_error("the cipher key cannot be read back: " + file.toStdString());
+        throw CipherKeyError("the cipher key cannot be read back: " + file.toStdString());
     return key;
 }
 

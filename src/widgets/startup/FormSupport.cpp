@@ -8,6 +8,11 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QTranslator>
 #include <QWidget>
 
 void ShowDefaultError(const QString &text)
@@ -38,6 +43,44 @@ QFont WideLatinFont(QFont font)
         font.setStretch(140);
     }
     return font;
+}
+
+void InstallQtChineseTexts()
+{
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+}
+
+namespace {
+
+class StarMaskStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *data) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+} // namespace
+
+void MaskWithStars(QLineEdit *edit)
+{
+    auto *style = new StarMaskStyle;
+    style->setParent(edit);
+    edit->setStyle(style);
+    edit->setEchoMode(QLineEdit::Password);
 }
 
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,

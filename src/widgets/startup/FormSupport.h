@@ -12,6 +12,7 @@
 #include <functional>
 
 class QDialog;
+class QLineEdit;
 class QWidget;
 
 // The application's default error box: error icon, the application title as caption and
@@ -44,6 +45,14 @@ void InstallFontSubstitutes();
 // A "Wide Latin" font as it should look: where the face itself is missing, its stand-in bold
 // and stretched to the face's breadth.
 QFont WideLatinFont(QFont font);
+
+// Installs Qt's own Chinese translation, so standard buttons read 确定, 是, 否, 取消. Without
+// the translation file installed they stay in English.
+void InstallQtChineseTexts();
+
+// Every character of a secret typed into the field shows as '*', whatever the platform's style
+// would use.
+void MaskWithStars(QLineEdit *edit);
 
 // A modal message box over its owner (by default the active window); returns the button pressed.
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,

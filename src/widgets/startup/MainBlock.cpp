@@ -42,14 +42,21 @@ QWidget *CreateMainWindow()
     return mainWindow;
 }
 
+void InitApplication()
+{
+    // The application title is the default error box's caption (ShowDefaultError), not a display
+    // name: on X11 Qt would append a display name to every window's title.
+    QApplication::setApplicationName(QStringLiteral("Arvik"));
+    QApplication::setOrganizationName(QStringLiteral("KelvaroSoft"));
+    InstallFontSubstitutes();
+    InstallQtChineseTexts();
+}
+
 int MainBlock(QApplication &app)
 {
     ShareMsg.clear();
-    QApplication::setApplicationName(QStringLiteral("Arvik"));
-    QApplication::setApplicationDisplayName(ApplicationTitle());
-    QApplication::setOrganizationName(QStringLiteral("KelvaroSoft"));
+    InitApplication();
     app.setQuitOnLastWindowClosed(true);
-    InstallFontSubstitutes();
     Platform::CardLibrary::instance().load();
     QWidget *mainWindow = CreateMainWindow();
     mainWindow->show();

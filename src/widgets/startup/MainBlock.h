@@ -6,5 +6,9 @@ class QWidget;
 // else the connection-parameter dialog. Never raises.
 QWidget *CreateMainWindow();
 
+// What the start-up sets on the application before any window: its names, the fonts the forms
+// name, and Qt's own texts (standard buttons) in Chinese.
+void InitApplication();
+
 // The program: start-up, then the event loop until the main window closes.
 int MainBlock(QApplication &app);

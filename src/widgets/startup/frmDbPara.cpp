@@ -1,5 +1,6 @@
 #include "widgets/startup/frmDbPara.h"
 
+#include "core/platform/Cipher.h"
 #include "core/platform/Gbk.h"
 #include "core/platform/Registry.h"
 #include "core/startup/unGlobal.h"
@@ -21,6 +22,8 @@ TDbPara::TDbPara(QWidget *parent)
       ui(new Ui::TDbPara)
 {
     ui->setupUi(this);
+    MaskWithStars(ui->edUser);
+    MaskWithStars(ui->edPass);
     ui->grbBox->hide();
     setFixedSize(483, 105);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -71,10 +74,17 @@ void TDbPara::btOkClick()
 {
     const Platform::RegistryKey key(Platform::Hive::LocalMachine, ArvikKey);
     key.create();
-    // Enciphered before anything is written: a cipher failure leaves the stored values as they were.
-    const QString user = BeSecrectStr(Platform::TrimControl(ui->edUser->text()));
-    const QString password = BeSecrectStr(Platform::TrimControl(ui->edPass->text()));
-    if (key.isWritable()) {
+    // Enciphered before anything is written. A cipher key that cannot be read or made beside the
+    // settings is a matter of rights like a key that cannot be written, and gets the same answer.
+    QString user, password;
+    bool enciphered = true;
+    try {
+        user = BeSecrectStr(Platform::TrimControl(ui->edUser->text()));
+        password = BeSecrectStr(Platform::TrimControl(ui->edPass->text()));
+    } catch (const Platform::CipherKeyError &) {
+        enciphered = false;
+    }
+    if (enciphered && key.isWritable()) {
         key.writeString(QStringLiteral("ODBCNAME"), Platform::TrimControl(ui->edOdbc->text()));
         key.writeString(QStringLiteral("USERNAME"), user);
         key.writeString(QStringLiteral("PASSWORD"), password);

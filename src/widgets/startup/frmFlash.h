@@ -17,5 +17,6 @@ public:
     void FormCreate();
 
 private:
+    void fitMakerName();
     std::unique_ptr<Ui::TFlash> ui;
 };

@@ -2,6 +2,7 @@
 
 #include "core/db/DbError.h"
 #include "core/db/ServerClock.h"
+#include "core/maintenance/CardSettings.h"
 #include "core/platform/CardLibrary.h"
 #include "core/platform/Clock.h"
 #include "core/platform/FallbackPassword.h"
@@ -15,6 +16,7 @@
 #include "core/terminal/SignInRules.h"
 #include "ui_frmSelfMain.h"
 #include "widgets/maintenance/frmSetZoomInOut.h"
+#include "widgets/maintenance/frmYKTCanShu.h"
 #include "widgets/startup/CardReads.h"
 #include "widgets/startup/ClickFilter.h"
 #include "widgets/startup/FormSupport.h"
@@ -28,7 +30,6 @@
 #include <QHostInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QProxyStyle>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTextCursor>
@@ -45,30 +46,6 @@ const QString CloseWarning = QStringLiteral("别试图关闭此窗口，否则�
 const QString ShortDateFormat = QStringLiteral("yyyy-MM-dd");
 // Times written into the database: the server's, as "yyyy-mm-dd hh:nn:ss".
 const QString TimeTextFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// Converts a settings text to a whole number the strict way: anything else is an error.
-int StrToInt(const QString &text)
-{
-    bool ok = false;
-    const int n = text.toInt(&ok, 10);
-    if (!ok)
-        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-    return n;
-}
-
-// Masks a password with '*', whatever the platform's style would use.
-class StarMaskStyle final : public QProxyStyle
-{
-public:
-    explicit StarMaskStyle(QObject *owner) : QProxyStyle() { setParent(owner); }
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *data) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, data);
-    }
-};
 
 const char *weekColumn(int n)
 {
@@ -133,8 +110,7 @@ TSelfMain::TSelfMain(QWidget *parent)
     KeyInStart = zeroDateTime();
 
     ui->edCode->setValidator(new UpperCaseValidator(ui->edCode));
-    ui->edPass->setStyle(new StarMaskStyle(ui->edPass));
-    ui->edPass->setEchoMode(QLineEdit::Password); // takes the mask character from its style
+    MaskWithStars(ui->edPass);
     // The reader panel shows, and never takes input: it covers the hint lines beneath it.
     ui->grpPeople->setEnabled(true);
     ui->grpPeople->setAutoFillBackground(true);
@@ -330,15 +306,7 @@ void TSelfMain::loadSettings()
     if (arvik.exists())
         JSPara.YktOk = Platform::TrimControl(arvik.readString(QStringLiteral("YKT_OK")));
 
-    const Platform::RegistryKey lib(Platform::Hive::LocalMachine, QStringLiteral("Lib"));
-    if (lib.exists()) {
-        JSPara.YktAuto = Platform::TrimControl(lib.readString(QStringLiteral("YKT_AUTO")));
-        JSPara.YktStepSec =
-            StrToInt(QLatin1Char('0') + Platform::TrimControl(lib.readString(QStringLiteral("YKT_STEPSEC"))));
-    } else {
-        JSPara.YktAuto = QStringLiteral("0");
-        JSPara.YktStepSec = 1500;
-    }
+    ReadCardPollSettings();
 
     ui->cbNotice->setChecked(ReadUserSetting(QStringLiteral("ARVIK_MORE_NOTICE")) == QLatin1String("0"));
 }
@@ -457,6 +425,10 @@ void TSelfMain::FormKeyUp(QKeyEvent *event)
         if (CheckSystemPass())
             SetZhiWenType();
         break;
+    case Qt::Key_F9:
+        if (CheckSystemPass())
+            openCardSettings();
+        break;
     case Qt::Key_F2:
         ui->ckbSelect->setChecked(!ui->ckbSelect->isChecked());
         break;
@@ -547,6 +519,15 @@ void TSelfMain::memOprEnter()
 void TSelfMain::ckbPrintClick()
 {
     ui->edCode->setFocus();
+}
+
+void TSelfMain::openCardSettings()
+{
+    // The card poll rests while the operator works in the dialog, whatever becomes of it.
+    DialogOpen = true;
+    const auto pollAgain = qScopeGuard([this] { DialogOpen = false; });
+    TYKTCanShu YKTCanShu(this);
+    ExecModal(YKTCanShu);
 }
 
 void TSelfMain::SetZhiWenType()

@@ -105,6 +105,8 @@ private:
     void startCardReader();
     // A card's reader code put into the code field, then Enter pressed for the reader.
     void enterCardCode(const QString &code);
+    // The campus-card settings dialog, with the card poll paused while it is open.
+    void openCardSettings();
 
     std::unique_ptr<Ui::TSelfMain> ui;
     SqlQuery qrPeople;

@@ -1,0 +1,104 @@
+// What people read and hear: every caption fits its label with the fonts this machine has, and
+// a screen reader names the kiosk's fields by their captions.
+
+#include "fixture/TerminalFixture.h"
+#include "fixture/TestEnv.h"
+#include "widgets/startup/MainBlock.h"
+#include "widgets/startup/frmDbPara.h"
+#include "widgets/startup/frmFlash.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QtTest>
+
+class TestScreenTexts : public QObject
+{
+    Q_OBJECT
+    TerminalFixture fixture;
+
+    static QString accessibleName(QWidget *w)
+    {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+        return face ? face->text(QAccessible::Name) : QStringLiteral("<none>");
+    }
+
+private Q_SLOTS:
+    void initTestCase() { InitApplication(); }
+    void init() { TerminalFixture::setUpRoom(); }
+    void cleanup() { TestEnv::instance().disconnect(); }
+
+    void everyCaptionFitsItsLabel_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("kiosk") << "kiosk";
+        QTest::newRow("splash") << "splash";
+        QTest::newRow("connection dialog") << "dialog";
+    }
+    void everyCaptionFitsItsLabel()
+    {
+        QFETCH(QString, window);
+        std::unique_ptr<QWidget> w;
+        if (window == QLatin1String("kiosk"))
+            w = fixture.create();
+        else if (window == QLatin1String("splash"))
+            w = std::make_unique<TFlash>();
+        else
+            w = std::make_unique<TDbPara>();
+        int checked = 0;
+        for (QLabel *label : w->findChildren<QLabel *>()) {
+            if (label->text().isEmpty())
+                continue;
+            ++checked;
+            const QString what = label->objectName() + QStringLiteral(" \"") + label->text() + QLatin1Char('"');
+            QVERIFY2(label->sizeHint().width() <= label->width(),
+                     qPrintable(QStringLiteral("%1 needs %2 pixels, has %3")
+                                    .arg(what)
+                                    .arg(label->sizeHint().width())
+                                    .arg(label->width())));
+            // Nor is it cut by the edge of what holds it.
+            QVERIFY2(label->x() >= 0 && label->geometry().right() < label->parentWidget()->width(), qPrintable(what));
+        }
+        QVERIFY(checked > 0);
+    }
+
+    void fieldsAreAnnouncedByTheirCaptions_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("reader code") << "edCode"
+                                     << "证号(F5)";
+        QTest::newRow("password") << "edPass"
+                                  << "密码(F6)";
+    }
+    void fieldsAreAnnouncedByTheirCaptions()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        auto w = fixture.open();
+        QCOMPARE(accessibleName(w->findChild<QLineEdit *>(field)), name);
+    }
+
+    void verdictWordsAreAnnouncedOnlyWhenShown()
+    {
+        auto w = fixture.open();
+        Screen s(w.get());
+        ModalHelper boxes;
+        for (QLabel *label : {s.lbNotice(), s.lbNotice1()})
+            QCOMPARE(accessibleName(label), QString());
+        s.signIn(QStringLiteral("NOBODY"), QStringLiteral("pw"));
+        for (QLabel *label : {s.lbNotice(), s.lbNotice1()}) {
+            QVERIFY(!label->text().isEmpty());
+            QCOMPARE(accessibleName(label), label->text());
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TestEnv::setUpProcess();
+    QApplication app(argc, argv);
+    TestScreenTexts t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_screentexts.moc"
