@@ -13,7 +13,8 @@
 // (the datagram goes to a local socket; the 500 ms pause and the printer are left out). Readers
 // are distinct and random. Each measure runs five times: the minimum and the median are given.
 // "Warm" is a connection that has run a few checks; "cold" a new connection on a database file
-// just dropped from the page cache. The repaint of the window after a check is timed on its own.
+// just dropped from the page cache. What the event loop does after a check (painting what
+// changed) is timed on its own.
 // The test database runs with SQLite's synchronous=OFF, as the tests do.
 
 #include "core/db/ServerClock.h"
@@ -27,13 +28,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <QNetworkDatagram>
 #include <QUdpSocket>
 
 #include <fcntl.h>
@@ -67,13 +68,14 @@ void populate(const Room &room)
     env.sql("update lib_canshub set cs_card_ykt_all = ?", {room.mode});
     env.sql("update lib_duzhe set dz_day_times = 600 where dz_id = 'ALL'");
     env.sql("begin");
-    env.sql(QStringLiteral(
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                "insert into lib_people (pe_id, pe_passwd, pe_mark, pe_sign, pe_leftamt, pe_roomid, pe_termno, pe_dzlx, "
-                "pe_yktno, pe_shenfenzheng, pe_name) "
-                "select printf('R%07d', i), 'pw', '正常', '0', 0, 0, '', 'ALL', printf('C%09d', i), "
-                "printf('S%012d', i), '读者' || i from n")
-                .arg(readers));
+    env.sql(
+        QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+            "insert into lib_people (pe_id, pe_passwd, pe_mark, pe_sign, pe_leftamt, pe_roomid, pe_termno, pe_dzlx, "
+            "pe_yktno, pe_shenfenzheng, pe_name) "
+            "select printf('R%07d', i), 'pw', '正常', '0', 0, 0, '', 'ALL', printf('C%09d', i), "
+            "printf('S%012d', i), '读者' || i from n")
+            .arg(readers));
     // Ten uses a reader over the last hundred days, a few of them today.
     env.sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
                            "insert into lib_xiaofei (xf_id, xf_bdate, xf_times) "
@@ -209,7 +211,8 @@ struct Kiosk
         w = fixture.open();
         s = std::make_unique<Screen>(w.get());
     }
-    // One press of OK for a code; returns microseconds. The repaint that follows is timed apart.
+    // One press of OK for a code; returns microseconds. Between two readers the window's event
+    // loop runs and paints what changed: that is timed apart.
     double press(const QString &code, double *repaintUs = nullptr)
     {
         s->edCode()->setText(code);
@@ -218,11 +221,10 @@ struct Kiosk
         t.start();
         w->btSelectClick();
         const double us = t.nsecsElapsed() / 1000.0;
-        if (repaintUs) {
-            t.restart();
-            w->repaint();
+        t.restart();
+        QCoreApplication::processEvents();
+        if (repaintUs)
             *repaintUs = t.nsecsElapsed() / 1000.0;
-        }
         if (!boxes.boxes().isEmpty())
             qFatal("a box came up: %s", qPrintable(boxes.texts().join(QLatin1Char('|'))));
         return us;
@@ -395,25 +397,30 @@ void report(const Room &room, const QMap<QString, double> &v)
     std::printf("\nscale %d (%d readers), lookup mode %d\n", room.scale, room.readers(), room.mode);
     std::printf("  check, warm:    handler %.1f us (min %.1f); its statements prepared once %.1f us (min %.1f), "
                 "prepared anew %.1f us (min %.1f)\n",
-                v.value(QStringLiteral("check.handler.median")), v.value(QStringLiteral("check.handler.min")), v.value(QStringLiteral("check.statements.median")),
-                v.value(QStringLiteral("check.statements.min")), v.value(QStringLiteral("check.reprepared.median")), v.value(QStringLiteral("check.reprepared.min")));
+                v.value(QStringLiteral("check.handler.median")), v.value(QStringLiteral("check.handler.min")),
+                v.value(QStringLiteral("check.statements.median")), v.value(QStringLiteral("check.statements.min")),
+                v.value(QStringLiteral("check.reprepared.median")), v.value(QStringLiteral("check.reprepared.min")));
     std::printf("                  handler / statements %.2fx (target <= 1.5); statements prepared once / anew "
-                "%.0f%% (target <= 55%%); repaint after a check %.1f us\n",
+                "%.0f%% (target <= 55%%); painting after a check %.1f us\n",
                 v.value(QStringLiteral("check.handler.median")) / v.value(QStringLiteral("check.statements.median")),
-                100 * v.value(QStringLiteral("check.statements.median")) / v.value(QStringLiteral("check.reprepared.median")), v.value(QStringLiteral("check.repaint.median")));
-    std::printf("  check, cold:    %.1f us (min %.1f)\n", v.value(QStringLiteral("check.cold.median")), v.value(QStringLiteral("check.cold.min")));
+                100 * v.value(QStringLiteral("check.statements.median")) /
+                    v.value(QStringLiteral("check.reprepared.median")),
+                v.value(QStringLiteral("check.repaint.median")));
+    std::printf("  check, cold:    %.1f us (min %.1f)\n", v.value(QStringLiteral("check.cold.median")),
+                v.value(QStringLiteral("check.cold.min")));
     std::printf("  memory:         %.0f kB after 100 refused checks, %.0f kB after 10,000 (%+.0f kB; target within "
                 "5,000)\n",
                 v.value(QStringLiteral("check.rss.after100.kb")), v.value(QStringLiteral("check.rss.after10000.kb")),
                 v.value(QStringLiteral("check.rss.after10000.kb")) - v.value(QStringLiteral("check.rss.after100.kb")));
     std::printf("  sign-in:        handler %.1f us (min %.1f); its statements %.1f us (min %.1f); %.2fx (target <= "
                 "1.5)\n",
-                v.value(QStringLiteral("signin.handler.median")), v.value(QStringLiteral("signin.handler.min")), v.value(QStringLiteral("signin.statements.median")),
-                v.value(QStringLiteral("signin.statements.min")), v.value(QStringLiteral("signin.handler.median")) / v.value(QStringLiteral("signin.statements.median")));
+                v.value(QStringLiteral("signin.handler.median")), v.value(QStringLiteral("signin.handler.min")),
+                v.value(QStringLiteral("signin.statements.median")), v.value(QStringLiteral("signin.statements.min")),
+                v.value(QStringLiteral("signin.handler.median")) / v.value(QStringLiteral("signin.statements.median")));
     std::printf("  sign-in memory: %.0f kB before, %.0f kB after 1,000, %.0f kB after 10,000 sign-ins; peak %.0f kB "
                 "(target < 80,000)\n",
-                v.value(QStringLiteral("signin.rss.before.kb")), v.value(QStringLiteral("signin.rss.after1000.kb")), v.value(QStringLiteral("signin.rss.after10000.kb")),
-                v.value(QStringLiteral("signin.rss.peak.kb")));
+                v.value(QStringLiteral("signin.rss.before.kb")), v.value(QStringLiteral("signin.rss.after1000.kb")),
+                v.value(QStringLiteral("signin.rss.after10000.kb")), v.value(QStringLiteral("signin.rss.peak.kb")));
 }
 
 } // namespace
@@ -435,9 +442,10 @@ int main(int argc, char **argv)
         report(small, a);
         const auto b = runChild(self, large);
         report(large, b);
-        std::printf("  tenfold data, lookup mode %d: check %.2fx (target within 1.2), sign-in %.2fx (target within 2)\n",
-                    mode, b.value(QStringLiteral("check.handler.median")) / a.value(QStringLiteral("check.handler.median")),
-                    b.value(QStringLiteral("signin.handler.median")) / a.value(QStringLiteral("signin.handler.median")));
+        std::printf(
+            "  tenfold data, lookup mode %d: check %.2fx (target within 1.2), sign-in %.2fx (target within 2)\n", mode,
+            b.value(QStringLiteral("check.handler.median")) / a.value(QStringLiteral("check.handler.median")),
+            b.value(QStringLiteral("signin.handler.median")) / a.value(QStringLiteral("signin.handler.median")));
     }
     return 0;
 }

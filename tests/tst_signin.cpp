@@ -634,6 +634,23 @@ private Q_SLOTS:
         QVERIFY(!w->tmRefresh().isActive());
     }
 
+    // The log is a kiosk's, not an archive: it keeps the newest thousand entries at least, and
+    // once it holds a hundred more the oldest hundred go together.
+    void logKeepsItsNewestEntries()
+    {
+        start();
+        for (int i = 1; i < 1099; ++i)
+            s->signIn(QStringLiteral("N%1").arg(i));
+        QCOMPARE(s->logLines().value(0), QStringLiteral("按[F9]配置一卡通参数[接口]")); // 1,099 entries
+        s->signIn(QStringLiteral("N1099"));
+        const QStringList log = s->logLines();
+        QCOMPARE(log.size(), 1000 * 4);
+        QCOMPARE(log.mid(0, 4), (QStringList{QStringLiteral(" "), QStringLiteral("2026-12-09 11:58"),
+                                             QStringLiteral("证号：N100"), QStringLiteral(" *证号不存在")}));
+        QCOMPARE(log.last(), QStringLiteral(" *证号不存在"));
+        QCOMPARE(log.value(log.size() - 2), QStringLiteral("证号：N1099"));
+    }
+
     void readerPanelStaysWhenHidingIsOff()
     {
         TestEnv::instance().writeIni(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=0\n"));

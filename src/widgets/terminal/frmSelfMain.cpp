@@ -125,6 +125,12 @@ TSelfMain::TSelfMain(QWidget *parent)
     // The log and the notice line are only ever appended to or replaced: no undo history.
     ui->memOpr->setUndoRedoEnabled(false);
     ui->memNotice->setUndoRedoEnabled(false);
+    // Chinese and digits need no complex shaping: laying the texts out without it is faster.
+    for (QWidget *memo : {static_cast<QWidget *>(ui->memOpr), static_cast<QWidget *>(ui->memNotice)}) {
+        QFont font = memo->font();
+        font.setStyleStrategy(QFont::PreferNoShaping);
+        memo->setFont(font);
+    }
 
     connect(&m_tmRefresh, &QTimer::timeout, this, [this] { Guarded([this] { tmRefreshTimer(); }); });
     connect(&m_tmReadCard, &QTimer::timeout, this, [this] { Guarded([this] { tmReadCardTimer(); }); });
@@ -600,13 +606,17 @@ void TSelfMain::appendLog(const QStringList &outcome)
     QStringList lines{QStringLiteral(" "), Platform::LocalNow().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                       QStringLiteral("证号：") + Platform::TrimControl(ui->edCode->text())};
     lines += outcome;
-    for (const QString &line : lines)
-        ui->memOpr->appendPlainText(line);
+    // One edit for the whole entry: the log lays its lines out once.
+    ui->memOpr->appendPlainText(lines.join(QLatin1Char('\n')));
     m_logEntryLines.append(int(lines.size()));
-    if (m_logEntryLines.size() > MaxLogEntries) {
+    // The oldest entries go a hundred at a time, which costs the log far less than one by one.
+    if (m_logEntryLines.size() >= MaxLogEntries + LogEntriesDroppedAtOnce) {
+        int blocks = 0;
+        for (int i = 0; i < LogEntriesDroppedAtOnce; ++i)
+            blocks += m_logEntryLines.takeFirst();
         QTextCursor cursor(ui->memOpr->document());
         cursor.movePosition(QTextCursor::Start);
-        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, m_logEntryLines.takeFirst());
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, blocks);
         cursor.removeSelectedText();
     }
 }

@@ -39,8 +39,10 @@ public:
     QDateTime KeyInStart;     // key press that found one character in the code field
     int HidePeopleSec = 5;    // seconds the reader panel stays; 0 keeps it
 
-    // The log keeps this many entries, the oldest dropped first: a kiosk log, not an archive.
+    // The log keeps at least the newest MaxLogEntries entries: a kiosk log, not an archive. Once
+    // it holds LogEntriesDroppedAtOnce more, the oldest of them go together.
     static constexpr int MaxLogEntries = 1000;
+    static constexpr int LogEntriesDroppedAtOnce = 100;
 
     // Event handlers.
     void FormCreate();
