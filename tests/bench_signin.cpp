@@ -372,6 +372,8 @@ int runRoom(const Room &room)
     result("signin.rss.after1000.kb", at1000);
     result("signin.rss.after10000.kb", statusKb("VmRSS:"));
     result("signin.rss.peak.kb", statusKb("VmHWM:"));
+    kiosk.w.reset();
+    env.disconnect();
     return 0;
 }
 

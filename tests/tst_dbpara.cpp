@@ -59,7 +59,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, field);
         open();
-        button("btMod")->click();
+        QTest::mouseClick(button("btMod"), Qt::LeftButton);
         QLineEdit *e = dialog->findChild<QLineEdit *>(field);
         e->setFocus();
         QTest::keyClicks(e, QStringLiteral("sa pw"));
@@ -107,18 +107,18 @@ private Q_SLOTS:
     void modifyShowsTheFieldsOnce()
     {
         open();
-        button("btMod")->click();
+        QTest::mouseClick(button("btMod"), Qt::LeftButton);
         QVERIFY(dialog->findChild<QGroupBox *>(QStringLiteral("grbBox"))->isVisible());
         QCOMPARE(dialog->frameGeometry().height(), 261);
         QCOMPARE(dialog->width(), 483);
-        button("btMod")->click();
+        QTest::mouseClick(button("btMod"), Qt::LeftButton);
         QCOMPARE(dialog->frameGeometry().height(), 261);
     }
 
     void enterStepsThroughTheFieldsThenSaves()
     {
         open();
-        button("btMod")->click();
+        QTest::mouseClick(button("btMod"), Qt::LeftButton);
         edit("edOdbc")->setFocus();
         QTest::keyClicks(edit("edOdbc"), QStringLiteral("  MyDsn "));
         QTest::keyClick(edit("edOdbc"), Qt::Key_Return);
@@ -149,8 +149,8 @@ private Q_SLOTS:
     void savingEmptyFieldsStoresEmptyValues()
     {
         open();
-        button("btMod")->click();
-        button("btOk")->click();
+        QTest::mouseClick(button("btMod"), Qt::LeftButton);
+        QTest::mouseClick(button("btOk"), Qt::LeftButton);
         QCOMPARE(key().readString(QStringLiteral("ODBCNAME")), QString());
         const QString user = key().readString(QStringLiteral("USERNAME"));
         QVERIFY(!user.isEmpty());
@@ -187,11 +187,11 @@ private Q_SLOTS:
         }
         ModalHelper boxes;
         open();
-        button("btMod")->click();
+        QTest::mouseClick(button("btMod"), Qt::LeftButton);
         edit("edOdbc")->setText(QStringLiteral("X"));
         edit("edUser")->setText(QStringLiteral("u"));
         edit("edPass")->setText(QStringLiteral("p"));
-        button("btOk")->click();
+        QTest::mouseClick(button("btOk"), Qt::LeftButton);
         QCOMPARE(boxes.boxes().size(), 1);
         QCOMPARE(boxes.boxes().at(0).text,
                  QStringLiteral(
@@ -218,8 +218,8 @@ private Q_SLOTS:
         f.close();
         ModalHelper boxes;
         open();
-        button("btMod")->click();
-        button("btOk")->click();
+        QTest::mouseClick(button("btMod"), Qt::LeftButton);
+        QTest::mouseClick(button("btOk"), Qt::LeftButton);
         QCOMPARE(boxes.boxes().size(), 1);
         QVERIFY(boxes.boxes().at(0).text.contains(QLatin1String("KelvaroSoft\\Arvik")));
         QCOMPARE(boxes.boxes().at(0).caption, ApplicationTitle());

@@ -3,11 +3,14 @@
 // real card library on a pseudo-terminal.
 
 #include "core/startup/unGlobal.h"
+#include "fixture/DialogDriver.h"
 #include "fixture/ModalHelper.h"
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
 
 #include "testing/FakeCardReader.h"
+#include "widgets/maintenance/frmYKTCanShu.h"
+#include "widgets/terminal/frmXuZhi.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -328,6 +331,40 @@ private Q_SLOTS:
         watch.start();
         s->pressFunctionKey(Qt::Key_F8); // the operator check's input box
         QVERIFY(checked);
+        QTRY_COMPARE(s->edCode()->text(), CardReader);
+    }
+
+    // The notice window and the campus-card dialog pause the poll while they are open; after
+    // them it reads again, with the focus back on the code field.
+    void thePollWaitsWhileADialogIsOpen_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("the readers' notice") << "notice";
+        QTest::newRow("the campus-card settings (F9)") << "card settings";
+    }
+    void thePollWaitsWhileADialogIsOpen()
+    {
+        QFETCH(QString, dialog);
+        startWithCardReader(true);
+        DialogDriver driver;
+        bool checked = false;
+        const auto whileOpen = [&](QDialog *d, const char *closeButton) {
+            QVERIFY(w->DialogOpen);
+            QVERIFY(reader->send(CardReader.toLatin1() + "\r\n"));
+            verifyNoReadWhile();
+            checked = true;
+            QTest::mouseClick(d->findChild<QPushButton *>(QLatin1String(closeButton)), Qt::LeftButton);
+        };
+        if (dialog == QLatin1String("notice")) {
+            driver.next<TXuZhi>([&](TXuZhi *d) { whileOpen(d, "btExit"); });
+            QTest::mouseClick(TerminalFixture::child<QPushButton>(w.get(), "btXuZhi"), Qt::LeftButton);
+        } else {
+            boxes->typeNext(QStringLiteral("oper12"));
+            driver.next<TYKTCanShu>([&](TYKTCanShu *d) { whileOpen(d, "OKButton"); });
+            s->pressFunctionKey(Qt::Key_F9);
+        }
+        QVERIFY(checked);
+        QVERIFY(!w->DialogOpen);
         QTRY_COMPARE(s->edCode()->text(), CardReader);
     }
 

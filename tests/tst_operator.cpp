@@ -160,7 +160,6 @@ private Q_SLOTS:
         s->signIn(QStringLiteral("SYSTEM"), QStringLiteral("nope"));
         verifyRefused();
         // The next attempt hides it again.
-        w->KeyInStart = QDateTime::currentDateTime();
         s->signIn(QStringLiteral("nobody"));
         QVERIFY(!s->edPass()->isVisible());
     }
@@ -290,7 +289,10 @@ private Q_SLOTS:
         env.sql("insert into lib_user_e values ('o''brien', 'quote1')");
         start();
         boxes->typeNext(input == QLatin1String("<cancel>") ? std::optional<QString>() : std::optional<QString>(input));
-        QCOMPARE(w->CheckSystemPass(), passes);
+        // F8 asks for the operator; a passed check switches the identification mode.
+        s->pressFunctionKey(Qt::Key_F8);
+        QCOMPARE(ReadUserSetting(QStringLiteral("ZHIWEN")), passes ? QStringLiteral("Yes") : QString());
+        QCOMPARE(s->edPass()->isVisible(), !passes);
         const QList<BoxRecord> shown = boxes->boxes();
         QVERIFY(!shown.isEmpty());
         QCOMPARE(shown.at(0).kind, QStringLiteral("input"));
@@ -315,9 +317,13 @@ private Q_SLOTS:
         TestEnv::instance().sql("insert into ver_manage values ('ZZ80240619.BEFORE_EN_PASS')");
         start();
         boxes->typeNext(QStringLiteral("8888"));
-        QVERIFY(w->CheckSystemPass());
+        s->pressFunctionKey(Qt::Key_F8);
+        QCOMPARE(ReadUserSetting(QStringLiteral("ZHIWEN")), QStringLiteral("Yes"));
+        // The stored digest typed as the password is no password.
         boxes->typeNext(QStringLiteral("59wGEO"));
-        QVERIFY(!w->CheckSystemPass());
+        s->pressFunctionKey(Qt::Key_F8);
+        QCOMPARE(ReadUserSetting(QStringLiteral("ZHIWEN")), QStringLiteral("Yes"));
+        QCOMPARE(boxes->texts().last(), QStringLiteral("操作员认证失败，不能操作！"));
     }
 
     void operatorCheckReportsDatabaseErrors_data()
@@ -332,15 +338,14 @@ private Q_SLOTS:
         start();
         TestEnv::instance().sql(sql);
         boxes->typeNext(QStringLiteral("oper12"));
-        boxes->typeNext(QStringLiteral("oper12"));
         // The error leaves the check: the protected action never runs, and the key handler's
         // guard shows it in the default error box.
-        QVERIFY_THROWS_EXCEPTION(DbError, w->CheckSystemPass());
-        QCOMPARE(boxes->boxes().size(), 1);
-        Guarded([&] { w->CheckSystemPass(); });
-        QTRY_COMPARE(boxes->boxes().size(), 3);
-        QCOMPARE(boxes->boxes().at(2).caption, ApplicationTitle());
-        QCOMPARE(boxes->boxes().at(2).icon, QMessageBox::Critical);
+        s->pressFunctionKey(Qt::Key_F8);
+        QCOMPARE(boxes->boxes().size(), 2);
+        QCOMPARE(boxes->boxes().at(1).caption, ApplicationTitle());
+        QCOMPARE(boxes->boxes().at(1).icon, QMessageBox::Critical);
+        QCOMPARE(ReadUserSetting(QStringLiteral("ZHIWEN")), QString());
+        QVERIFY(s->edPass()->isVisible());
     }
 };
 

@@ -17,6 +17,23 @@
 
 using namespace Qt::StringLiterals;
 
+// Counts the presses of one key that reach the object it watches.
+class KeySpy final : public QObject
+{
+public:
+    explicit KeySpy(int key) : m_key(key) {}
+    int presses = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++presses;
+        return false;
+    }
+
+private:
+    int m_key;
+};
+
 class TestSelfMain : public QObject
 {
     Q_OBJECT
@@ -397,14 +414,22 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+F4") << int(Qt::Key_F4) << int(Qt::ControlModifier) << false;
         QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false;
     }
+    // A key pressed in a field either goes on (the field takes it, or passes it up to
+    // its parents, or it moves the focus) or the kiosk discards it before anything sees it.
     void blockedKeys()
     {
         QFETCH(int, key);
         QFETCH(int, mods);
         QFETCH(bool, discarded);
         auto w = fixture.open();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(mods));
-        QCOMPARE(w->FormKeyDown(&press), discarded);
+        Screen s(w.get());
+        KeySpy spy(key);
+        TerminalFixture::child<QGroupBox>(w.get(), "GroupBox2")->installEventFilter(&spy);
+        s.edPass()->setFocus();
+        QTest::keyPress(s.edPass(), Qt::Key(key), Qt::KeyboardModifiers(mods));
+        const bool wentOn =
+            spy.presses > 0 || QApplication::focusWidget() != s.edPass() || !s.edPass()->text().isEmpty();
+        QCOMPARE(wentOn, !discarded);
     }
 
     void swallowedKeysNeverReachTheField()
@@ -520,9 +545,9 @@ private Q_SLOTS:
         card.reset();
         ModalHelper boxes;
         QVERIFY(!w->close());
-        QCOMPARE(card.counts().closeCom, 0); // a refused close keeps the reader
-        w->AllowClose = true;
-        QVERIFY(w->close());
+        QCOMPARE(card.counts().closeCom, 0);                                        // a refused close keeps the reader
+        Screen(w.get()).signIn(QStringLiteral("SYSTEM"), QStringLiteral("oper12")); // the operator's exit
+        QVERIFY(!w->isVisible());
         QCOMPARE(card.counts().closeCom, 1);
         QCOMPARE(TestEnv::instance().taskSwitch.history(), (QList<int>{1, 0}));
         // The port is really closed: what the reader sends now is not read.
@@ -534,8 +559,8 @@ private Q_SLOTS:
     void permittedCloseSwitchesTaskSwitchingOff()
     {
         auto w = fixture.open();
-        w->AllowClose = true;
-        QVERIFY(w->close());
+        Screen(w.get()).signIn(QStringLiteral("SYSTEM"), QStringLiteral("oper12"));
+        QVERIFY(!w->isVisible());
         QCOMPARE(TestEnv::instance().taskSwitch.history(), (QList<int>{1, 0}));
     }
 };

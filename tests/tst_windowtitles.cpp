@@ -110,8 +110,8 @@ private Q_SLOTS:
         ModalHelper boxes;
         watch(boxes);
         QApplication::setActiveWindow(dialog.get());
-        dialog->findChild<QPushButton *>(QStringLiteral("btMod"))->click();
-        dialog->findChild<QPushButton *>(QStringLiteral("btOk"))->click();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btMod")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btOk")), Qt::LeftButton);
         QCOMPARE(boxes.boxes().size(), 1);
         QCOMPARE(boxTitles, QStringList{twice(QStringLiteral("提示信息"))});
     }

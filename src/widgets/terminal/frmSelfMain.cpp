@@ -460,9 +460,10 @@ bool TSelfMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return QWidget::eventFilter(watched, event);
     // Another window coming to the front (a message box) takes no focus from the controls of
-    // this one: the code field stays this window's focused control meanwhile.
+    // this one: the code field stays this window's focused control meanwhile. (It gets the
+    // focus, whatever the reason, when the window comes back with the code field focused.)
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    if (event->type() == QEvent::FocusOut && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
         return false;
     if (watched == ui->edCode)
         Guarded([&] { event->type() == QEvent::FocusIn ? edCodeEnter() : edCodeExit(); });
