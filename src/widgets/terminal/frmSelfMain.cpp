@@ -7,6 +7,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/FallbackPassword.h"
 #include "core/platform/Gbk.h"
+#include "core/platform/HostAddress.h"
 #include "core/platform/ProfileFile.h"
 #include "core/platform/Registry.h"
 #include "core/platform/SystemDir.h"
@@ -26,8 +27,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
-#include <QHostInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -70,34 +69,6 @@ bool isEnter(const QKeyEvent *event)
 bool isCharacterKey(const QKeyEvent *event)
 {
     return !event->text().isEmpty() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab;
-}
-
-// The first IPv4 address of a computer's address text, looked up while the window goes on
-// dispatching its timers; throws when there is none.
-QHostAddress ResolveComputerAddress(const QString &address)
-{
-    const QString host = address.trimmed();
-    QHostAddress ip;
-    if (!ip.setAddress(host)) {
-        QHostInfo info;
-        QEventLoop wait;
-        const int id = QHostInfo::lookupHost(host, &wait, [&](const QHostInfo &answer) {
-            info = answer;
-            wait.quit();
-        });
-        // Readers' keys are held off until the answer is in; timers go on.
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-        Q_UNUSED(id);
-        for (const QHostAddress &a : info.addresses())
-            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-                ip = a;
-                break;
-            }
-    }
-    if (ip.protocol() != QAbstractSocket::IPv4Protocol || ip == QHostAddress::AnyIPv4)
-        throw std::runtime_error(
-            QStringLiteral("计算机地址[%1]不能解析，自动登录信息没有发出。").arg(address).toStdString());
-    return ip;
 }
 
 } // namespace
@@ -932,7 +903,11 @@ void TSelfMain::SendAutoLogin(const QString &roomId, const QString &compCode, co
                 QMessageBox::NoIcon);
         return;
     }
-    udpSocket->writeDatagram(datagram, ResolveComputerAddress(address), m_udpRemotePort);
+    const QHostAddress computer = Platform::ResolveIPv4(address);
+    if (computer.isNull())
+        throw std::runtime_error(
+            QStringLiteral("计算机地址[%1]不能解析，自动登录信息没有发出。").arg(address).toStdString());
+    udpSocket->writeDatagram(datagram, computer, m_udpRemotePort);
 }
 
 quint16 TSelfMain::udpLocalPort() const
