@@ -1,5 +1,6 @@
-// The rules of the sign-in as plain functions, each with its table of cases.
+// The rules of the sign-in and of the card reads as plain functions, each with its table of cases.
 
+#include "core/startup/unGlobal.h"
 #include "core/terminal/SignInRules.h"
 
 #include <QtTest>
@@ -185,6 +186,38 @@ private Q_SLOTS:
         QFETCH(int, limit);
         QFETCH(bool, refused);
         QCOMPARE(RefusedByBlacklist(count, limit), refused);
+    }
+
+    // A raw campus-card number: its bytes as delivered must be the configured length; the layout
+    // then drops bytes at both ends.
+    void cardNumberCut_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<int>("len");
+        QTest::addColumn<int>("lenB");
+        QTest::addColumn<int>("lenE");
+        QTest::addColumn<bool>("lengthOk");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("defaults: whole") << "123456789" << 9 << 0 << 0 << true << "123456789";
+        QTest::newRow("two at the start, one at the end") << "123456789" << 9 << 2 << 1 << true << "345678";
+        QTest::newRow("eight characters") << "12345678" << 9 << 0 << 0 << false << "";
+        QTest::newRow("ten characters") << "1234567890" << 9 << 0 << 0 << false << "";
+        QTest::newRow("empty") << "" << 9 << 0 << 0 << false << "";
+        QTest::newRow("a leading blank counts") << " 12345678" << 9 << 0 << 0 << true << " 12345678";
+        QTest::newRow("nothing left after the cut") << "123456789" << 9 << 5 << 4 << true << "";
+        QTest::newRow("more cut than there is") << "123456789" << 9 << 7 << 7 << true << "";
+    }
+    void cardNumberCut()
+    {
+        QFETCH(QString, raw);
+        QFETCH(int, len);
+        QFETCH(int, lenB);
+        QFETCH(int, lenE);
+        QFETCH(bool, lengthOk);
+        QFETCH(QString, number);
+        const CardNumberCut cut = CutCardNumber(raw, len, lenB, lenE);
+        QCOMPARE(cut.lengthOk, lengthOk);
+        QCOMPARE(cut.number, number);
     }
 };
 
