@@ -326,8 +326,8 @@ int runRoom(const Room &room)
     kiosk.w.reset();
     env.setLocalClock(QDateTime::currentDateTime());
     kiosk.open();
-    QTest::mouseClick(kiosk.s->ckbSelect(), Qt::LeftButton, {}, QPoint(4, 8));
-    QTest::mouseClick(kiosk.s->cbNotice(), Qt::LeftButton, {}, QPoint(4, 8)); // no crowding question
+    kiosk.s->clickBox(kiosk.s->ckbSelect());
+    kiosk.s->clickBox(kiosk.s->cbNotice()); // no crowding question
     if (!kiosk.s->ckbSelect()->isChecked() || kiosk.s->edJSJCode()->text() != QLatin1String("01"))
         qFatal("computer 01 was not proposed");
     for (const QString &r : passing.take(50))

@@ -59,7 +59,7 @@ class TestAutoLogin : public TerminalTestCase
     }
     void chooseComputer01()
     {
-        QTest::mouseClick(s->ckbSelect(), Qt::LeftButton, {}, QPoint(4, s->ckbSelect()->height() / 2));
+        s->clickBox(s->ckbSelect());
         s->type(s->edJSJCode(), QStringLiteral("01"));
     }
 

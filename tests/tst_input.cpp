@@ -212,7 +212,7 @@ private Q_SLOTS:
         QTest::mouseClick(s->memOpr()->viewport(), Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), s->edCode());
         s->edPass()->setFocus();
-        QTest::mouseClick(s->ckbPrint(), Qt::LeftButton, {}, QPoint(4, s->ckbPrint()->height() / 2));
+        s->clickBox(s->ckbPrint());
         QCOMPARE(QApplication::focusWidget(), s->edCode());
     }
 

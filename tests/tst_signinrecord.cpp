@@ -39,7 +39,7 @@ class TestSignInRecord : public TerminalTestCase
     void chooseComputer(const QString &number)
     {
         if (!s->ckbSelect()->isChecked())
-            QTest::mouseClick(s->ckbSelect(), Qt::LeftButton, {}, QPoint(4, s->ckbSelect()->height() / 2));
+            s->clickBox(s->ckbSelect());
         QVERIFY(s->ckbSelect()->isChecked());
         s->type(s->edJSJCode(), number);
     }
@@ -87,7 +87,7 @@ private Q_SLOTS:
         // Neither a receipt nor a datagram comes with a cancellation.
         env.sql("insert into lib_prtpingtiao (pt_id) values ('before')");
         chooseComputer(QStringLiteral("01"));
-        QTest::mouseClick(s->ckbPrint(), Qt::LeftButton, {}, QPoint(4, s->ckbPrint()->height() / 2));
+        s->clickBox(s->ckbPrint());
         QVERIFY(s->ckbPrint()->isChecked());
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
 
@@ -238,7 +238,7 @@ private Q_SLOTS:
         TestEnv::instance().sql("update lib_people set pe_roomid = 1 where pe_id = 'W'");
         TerminalFixture::addReader(QStringLiteral("R1"));
         start();
-        QTest::mouseClick(s->cbNotice(), Qt::LeftButton, {}, QPoint(4, s->cbNotice()->height() / 2));
+        s->clickBox(s->cbNotice());
         QVERIFY(s->cbNotice()->isChecked());
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         QVERIFY(boxes->boxes().isEmpty());
@@ -266,10 +266,10 @@ private Q_SLOTS:
         start();
         QCOMPARE(s->cbNotice()->isChecked(), ticked);
         QCOMPARE(ReadUserSetting(QStringLiteral("ARVIK_MORE_NOTICE")), ticked ? QStringLiteral("0") : stored);
-        QTest::mouseClick(s->cbNotice(), Qt::LeftButton, {}, QPoint(4, s->cbNotice()->height() / 2));
+        s->clickBox(s->cbNotice());
         QCOMPARE(ReadUserSetting(QStringLiteral("ARVIK_MORE_NOTICE")),
                  ticked ? QStringLiteral("1") : QStringLiteral("0"));
-        QTest::mouseClick(s->cbNotice(), Qt::LeftButton, {}, QPoint(4, s->cbNotice()->height() / 2));
+        s->clickBox(s->cbNotice());
         QCOMPARE(ReadUserSetting(QStringLiteral("ARVIK_MORE_NOTICE")),
                  ticked ? QStringLiteral("0") : QStringLiteral("1"));
     }
@@ -454,14 +454,14 @@ private Q_SLOTS:
         setComputers(computers);
         TestEnv::instance().sql("insert into lib_computer values ('0', 2, '1', '127.0.0.1')"); // another room
         start();
-        QTest::mouseClick(s->ckbSelect(), Qt::LeftButton, {}, QPoint(4, s->ckbSelect()->height() / 2));
+        s->clickBox(s->ckbSelect());
         QVERIFY(s->edJSJCode()->isVisible());
         QCOMPARE(s->edJSJCode()->text(), proposed);
         // A proposal sends the reader on to the code; without one the number is to be typed.
         QCOMPARE(QApplication::focusWidget(), proposed.isEmpty() ? s->edJSJCode() : s->edCode());
 
         // Unticking hides the number and keeps it; nothing reads it meanwhile.
-        QTest::mouseClick(s->ckbSelect(), Qt::LeftButton, {}, QPoint(4, s->ckbSelect()->height() / 2));
+        s->clickBox(s->ckbSelect());
         QVERIFY(!s->edJSJCode()->isVisible());
         QCOMPARE(s->edJSJCode()->text(), proposed);
     }
@@ -471,7 +471,7 @@ private Q_SLOTS:
     {
         TerminalFixture::addReader(QStringLiteral("R1"));
         start();
-        QTest::mouseClick(s->ckbSelect(), Qt::LeftButton, {}, QPoint(4, s->ckbSelect()->height() / 2));
+        s->clickBox(s->ckbSelect());
         QCOMPARE(s->edJSJCode()->text(), QStringLiteral("01"));
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         QCOMPARE(column("pe_sign").toString(), QStringLiteral("1"));
