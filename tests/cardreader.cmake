@@ -22,11 +22,10 @@ foreach(operation kvYktExist kvInitCom kvReadCardNo kvReadCardBeep kvCloseCom kv
 endforeach()
 
 # The library on its own: like the library itself, this test does not link `arvik`.
-add_executable(tst_cardreader tst_cardreader.cpp ${KVYKT_TESTING_DIR}/FakeCardReader.h)
+arvik_test(tst_cardreader WINDOWS
+  SOURCES tst_cardreader.cpp ${KVYKT_TESTING_DIR}/FakeCardReader.h
+  LIBRARIES kvykt kvykt_core arvik_options Qt6::Widgets Qt6::SerialPort)
 target_include_directories(tst_cardreader PRIVATE ${PROJECT_SOURCE_DIR}/src/cardreader ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tst_cardreader PRIVATE kvykt kvykt_core arvik_options Qt6::Test Qt6::Widgets Qt6::SerialPort)
-add_test(NAME tst_cardreader COMMAND tst_cardreader)
-set_tests_properties(tst_cardreader PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 
 # The program's loader, in the terminal's library.
 arvik_add_test(tst_cardloader tst_cardloader.cpp)
