@@ -4,6 +4,7 @@
 
 #include "core/terminal/Receipt.h"
 #include "fixture/TestEnv.h"
+#include "widgets/startup/FormSupport.h"
 #include "widgets/terminal/rptPinTiao.h"
 
 #include <QApplication>
@@ -388,14 +389,11 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    // The printers are those of a print server that is not there: a socket in a folder of this
-    // test's own, where nothing listens. Set before anything asks the print system.
-    QTemporaryDir printServer;
-    qputenv("CUPS_SERVER", printServer.filePath(QStringLiteral("cups.sock")).toLocal8Bit());
-    qunsetenv("PRINTER");
-    qunsetenv("LPDEST");
+    // The print server is one that is not there (TestEnv points CUPS_SERVER at a dead socket).
     TestEnv::setUpProcess();
     QApplication app(argc, argv);
+    // The slip's fonts are the machine's CJK fonts, as the program sets them up at start.
+    InstallFontSubstitutes();
     TestReceiptPrint t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -31,6 +31,11 @@ void ResetGlobals()
     PassDigestOn = false;
 }
 
+QString TimeText(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 QString ApplicationTitle()
 {
     return QStringLiteral("自助登录系统--Arvik电子阅览室管理系统");

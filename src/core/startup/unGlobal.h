@@ -41,6 +41,9 @@ inline const QString WaitText = QStringLiteral("系统正在连接数据库，�
 // Puts every shared variable and the record back to their program-start values.
 void ResetGlobals();
 
+// A moment as the statements write it: "yyyy-mm-dd hh:nn:ss" (24-hour clock).
+QString TimeText(const QDateTime &moment);
+
 // The application title: task-bar text and caption of the standard error box.
 QString ApplicationTitle();
 

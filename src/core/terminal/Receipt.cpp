@@ -3,6 +3,7 @@
 #include "core/db/DbError.h"
 #include "core/db/SqlQuery.h"
 #include "core/platform/Gbk.h"
+#include "core/startup/unGlobal.h"
 #include "core/terminal/PinTiaoSql.h"
 
 #include <QSqlError>
@@ -25,7 +26,7 @@ QList<ReceiptRow> fillAndRead(const QString &readerId, const QString &readerName
                               int roomId, const std::function<void()> &afterFill)
 {
     SqlQuery q;
-    const QString time = serverTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString time = TimeText(serverTime);
     q.exec(PinTiaoSql::FillReceipt,
            {Platform::TrimControl(readerId), Platform::TrimControl(readerName), time, time, roomId});
     if (afterFill)

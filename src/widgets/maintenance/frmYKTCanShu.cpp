@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("提示信息");
 const QString EditCaption = QStringLiteral("编辑状态");
 const QString HelpPage = QStringLiteral("ArvikHelp\\ch_6_3.htm");
 const QSize OuterSize(525, 325);
@@ -137,7 +136,7 @@ void TYKTCanShu::FormActivate()
     if (YktLibOk || m_refused)
         return;
     m_refused = true;
-    MessageBox(QStringLiteral("没有安装一卡通接口程序，不能配置参数！"), Caption, QMessageBox::Information,
+    MessageBox(QStringLiteral("没有安装一卡通接口程序，不能配置参数！"), InfoCaption, QMessageBox::Information,
                QMessageBox::Ok, QMessageBox::NoButton, this);
     m_tmExit.start();
 }
@@ -235,9 +234,7 @@ bool TYKTCanShu::FormKeyUp(QKeyEvent *event)
 {
     if (event->isAutoRepeat())
         return false;
-    // A key that acted goes no further, also when it failed: no control has a use for it, and
-    // a box shown on the way takes the focus, so the key must not come round to the form again
-    // on its way up.
+    // A key that acted goes no further, also when it failed: no control has a use for it.
     if (ShowHelpPage(event->key(), event->modifiers(), HelpPage))
         return true;
     std::optional<NavigateBtn> button;
@@ -479,9 +476,8 @@ void TYKTCanShu::Table1AfterPost()
     JSPara.YkYktNoSign = ui->cbYktNoSign->isChecked() ? 1 : 0;
 
     if (!StoreYktOk(ui->cbOkSign->isChecked()))
-        MessageBox(QStringLiteral(
-                       "保存您配置的参数失败！在WinNT/2000/XP中只能Administrator用户才有权修改，请与系统管理员联系！"),
-                   Caption, QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, this);
+        MessageBox(RightsMessageText, InfoCaption, QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton,
+                   this);
 }
 
 void TYKTCanShu::Table1AfterCancel()

@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("提示信息");
-
 int readCard(int (*read)(QString &), QString &cardNo, bool showMsg)
 {
     cardNo.clear();
@@ -23,7 +21,7 @@ int readCard(int (*read)(QString &), QString &cardNo, bool showMsg)
         if (q.eof()) {
             cardNo.clear();
             MessageBox(QStringLiteral("没有找到此一卡通卡号[") + LastYktCardNo + QStringLiteral("]对应的证号！"),
-                       Caption, QMessageBox::Information);
+                       InfoCaption, QMessageBox::Information);
         } else {
             cardNo = Platform::TrimControl(q.text("pe_id"));
         }
@@ -39,7 +37,7 @@ QString CheckCardNoLen(const QString &s, bool showMsg)
     if (!s.isEmpty() && !cut.lengthOk && showMsg)
         MessageBox(QStringLiteral("读出的卡号[") + s + QStringLiteral("]的长度与一卡通参数设置中的长度[") +
                        QString::number(JSPara.YkLen) + QStringLiteral("]不一样。"),
-                   Caption, QMessageBox::Information);
+                   InfoCaption, QMessageBox::Information);
     return cut.number;
 }
 

@@ -22,6 +22,11 @@ void ShowDefaultError(const QString &text)
 
 void InstallFontSubstitutes()
 {
+    // Substitutes add up when inserted twice: once per run is enough.
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
     const QStringList song{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN"),
                            QStringLiteral("WenQuanYi Micro Hei")};
     QFont::insertSubstitutions(QStringLiteral("SimSun"), song);

@@ -15,6 +15,12 @@ class QDialog;
 class QLineEdit;
 class QWidget;
 
+// The caption of the system's information boxes and of most refusals.
+inline const QString InfoCaption = QStringLiteral("提示信息");
+// What a user without the rights to write the machine-wide settings is told.
+inline const QString RightsMessageText =
+    QStringLiteral("保存您配置的参数失败！在WinNT/2000/XP中只能Administrator用户才有权修改，请与系统管理员联系！");
+
 // The application's default error box: error icon, the application title as caption and
 // the error's text.
 void ShowDefaultError(const QString &text);

@@ -89,9 +89,7 @@ void TDbPara::btOkClick()
         key.writeString(QStringLiteral("USERNAME"), user);
         key.writeString(QStringLiteral("PASSWORD"), password);
     } else {
-        MessageBox(QStringLiteral(
-                       "保存您配置的参数失败！在WinNT/2000/XP中只能Administrator用户才有权修改，请与系统管理员联系！"),
-                   QStringLiteral("提示信息"), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, this);
+        MessageBox(RightsMessageText, InfoCaption, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, this);
     }
     close();
 }

@@ -40,11 +40,8 @@ TSelfMain *SelfMain = nullptr;
 
 namespace {
 
-const QString Caption = QStringLiteral("提示信息");
 const QString CloseWarning = QStringLiteral("别试图关闭此窗口，否则后果自负！！！");
 const QString ShortDateFormat = QStringLiteral("yyyy-MM-dd");
-// Times written into the database: the server's, as "yyyy-mm-dd hh:nn:ss".
-const QString TimeTextFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 const char *weekColumn(int n)
 {
@@ -186,7 +183,7 @@ void TSelfMain::FormCreate()
     }
 
     if (ServerIP.isEmpty()) {
-        showBox(QStringLiteral("请先用Zumo.exe配置好此服务器的有关参数，只配置“服务器地址”。"), Caption,
+        showBox(QStringLiteral("请先用Zumo.exe配置好此服务器的有关参数，只配置“服务器地址”。"), InfoCaption,
                 QMessageBox::Critical);
         AllowClose = true;
         return;
@@ -201,7 +198,7 @@ void TSelfMain::FormCreate()
     }
     qrTmp.close();
     if (RoomId.isEmpty()) {
-        showBox(QStringLiteral("请先运行光盘中的zumo.exe 以及“Arvik”配置好此阅览室参数。"), Caption,
+        showBox(QStringLiteral("请先运行光盘中的zumo.exe 以及“Arvik”配置好此阅览室参数。"), InfoCaption,
                 QMessageBox::Critical);
         AllowClose = true;
         return;
@@ -632,7 +629,7 @@ void TSelfMain::btSelectClick()
 
     if (ZhiWenMode) {
         if (!SignInRules::KeyedByDevice(KeyInStart, Platform::LocalNow(), MaxKeyInMs)) {
-            showBox(QStringLiteral("请用阅读器读取号码！\r\n系统不允许通过键盘输入！"), Caption,
+            showBox(QStringLiteral("请用阅读器读取号码！\r\n系统不允许通过键盘输入！"), InfoCaption,
                     QMessageBox::Information);
             ui->edCode->clear();
             ui->edCode->setFocus();
@@ -676,7 +673,7 @@ void TSelfMain::btSelectClick()
     if (!sign.isNull() && sign.toString() == QLatin1String("2")) {
         showBox(QStringLiteral("你正在使用[") + Platform::TrimControl(qrPeople.textOrEmpty("pe_termno")) +
                     QStringLiteral("]号机，请在你使用的机器或在管理员监控系统的机器上签退！"),
-                Caption, QMessageBox::Critical);
+                InfoCaption, QMessageBox::Critical);
         inputReset();
         return;
     }
@@ -704,8 +701,10 @@ void TSelfMain::btSelectClick()
     // Weekday and time of day, by the server's clock (no fall-back here).
     const QDateTime now = ServerNow();
     SignInRules::WeekDays days{};
-    for (int n = 1; n <= 7; ++n)
-        days[n - 1] = !qrPeople.isNull(weekColumn(n)) && qrPeople.value(weekColumn(n)).toInt() == 1;
+    for (int n = 1; n <= 7; ++n) {
+        const QVariant allowed = qrPeople.value(weekColumn(n));
+        days[n - 1] = !allowed.isNull() && allowed.toInt() == 1;
+    }
     QString begin, end;
     if (SignInRules::AnyDay(days)) {
         begin = qrPeople.text("dz_in_time_b");
@@ -758,7 +757,7 @@ void TSelfMain::cancelWaitingSignIn()
     const double amount = 0;
     SvrDateTime = GetSvrCurDateTime();
     qrTmp.exec(SelfMainSql::CancelSignIn,
-               {amount, SvrDateTime.toString(TimeTextFormat), Platform::TrimControl(qrPeople.text("pe_id"))});
+               {amount, TimeText(SvrDateTime), Platform::TrimControl(qrPeople.text("pe_id"))});
     ui->memNotice->setPlainText(
         QStringLiteral("取消已分配的计算机，[%1]分钟,共[%2]元！").arg(minutes).arg(QString::number(amount, 'f', 2)));
     setVerdict(QStringLiteral("签退"), QStringLiteral("成功"), true);
@@ -773,7 +772,7 @@ void TSelfMain::signIn(int minutesLeft)
     const int free = qrTmp.integer("iC");
     qrTmp.close();
     if (free <= 0) {
-        showBox(QStringLiteral("已没有计算机可使用！"), Caption, QMessageBox::Critical);
+        showBox(QStringLiteral("已没有计算机可使用！"), InfoCaption, QMessageBox::Critical);
         inputReset();
         return;
     }
@@ -781,7 +780,7 @@ void TSelfMain::signIn(int minutesLeft)
     const QString computer = Platform::TrimControl(ui->edJSJCode->text());
     if (ui->ckbSelect->isChecked()) {
         if (computer.isEmpty()) {
-            showBox(QStringLiteral("没有输入计算机编号！"), Caption, QMessageBox::Critical);
+            showBox(QStringLiteral("没有输入计算机编号！"), InfoCaption, QMessageBox::Critical);
             ui->edJSJCode->setFocus();
             return;
         }
@@ -804,17 +803,18 @@ void TSelfMain::signIn(int minutesLeft)
         const int waiting = qrTmp.integer("iC");
         qrTmp.close();
         if (free <= waiting &&
-            MessageBox(QStringLiteral("此电子阅览室签到的人数已大于可用的计算机台数，您确定还要签到吗？"), Caption,
+            MessageBox(QStringLiteral("此电子阅览室签到的人数已大于可用的计算机台数，您确定还要签到吗？"), InfoCaption,
                        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                        this) != QMessageBox::Yes) {
-            showBox(QStringLiteral("此电子阅览室签到的人数已超额，请与管理员联系！"), Caption, QMessageBox::Critical);
+            showBox(QStringLiteral("此电子阅览室签到的人数已超额，请与管理员联系！"), InfoCaption,
+                    QMessageBox::Critical);
             inputReset();
             return;
         }
     }
 
     qrTmp.exec(SelfMainSql::RecordSignIn,
-               {roomId, GetSvrCurDateTime().toString(TimeTextFormat), Platform::TrimControl(qrPeople.text("pe_id"))});
+               {roomId, TimeText(GetSvrCurDateTime()), Platform::TrimControl(qrPeople.text("pe_id"))});
     if (ui->ckbPrint->isChecked())
         printReceipt();
 
@@ -848,13 +848,13 @@ void TSelfMain::printReceipt()
     // goes on (hiding it would make the reader's next visit cancel the sign-in).
     QString problem;
     if (!PrintReceipt(rows, &problem))
-        showBox(problem, Caption, QMessageBox::Warning);
+        showBox(problem, InfoCaption, QMessageBox::Warning);
 }
 
 void TSelfMain::refuseComputer(const QString &text)
 {
     // The reader's code and password stay: only the computer number is to be corrected.
-    showBox(text, Caption, QMessageBox::Critical);
+    showBox(text, InfoCaption, QMessageBox::Critical);
     ui->edJSJCode->selectAll();
     ui->edJSJCode->setFocus();
 }
@@ -899,7 +899,7 @@ void TSelfMain::SendAutoLogin(const QString &roomId, const QString &compCode, co
     const QString address = qrTmp.eof() ? QString() : qrTmp.textOrEmpty("cp_ip");
     qrTmp.close();
     if (Platform::TrimControl(address).isEmpty()) {
-        showBox(QStringLiteral("此计算机的信息还没有上传到服务器，请检查或直接到此计算机上进行登录。"), Caption,
+        showBox(QStringLiteral("此计算机的信息还没有上传到服务器，请检查或直接到此计算机上进行登录。"), InfoCaption,
                 QMessageBox::NoIcon);
         return;
     }
@@ -1034,7 +1034,7 @@ bool TSelfMain::CheckSystemPass()
     }
     qrTmp.close();
     if (!passed)
-        showBox(QStringLiteral("操作员认证失败，不能操作！"), Caption, QMessageBox::NoIcon);
+        showBox(QStringLiteral("操作员认证失败，不能操作！"), InfoCaption, QMessageBox::NoIcon);
     return passed;
 }
 
@@ -1058,7 +1058,7 @@ void TSelfMain::btXuZhiClick()
 
 void TSelfMain::Image14Click()
 {
-    if (MessageBox(QStringLiteral("配置此参数，系统将退出。退出后请重新启动。您确定要处理吗？"), Caption,
+    if (MessageBox(QStringLiteral("配置此参数，系统将退出。退出后请重新启动。您确定要处理吗？"), InfoCaption,
                    QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this) != QMessageBox::Yes)
         return;
     {
@@ -1066,6 +1066,6 @@ void TSelfMain::Image14Click()
         ExecModal(SetZoomInOut);
     }
     // Said after OK and after Cancel alike: a new factor takes effect at the next start.
-    MessageBox(QStringLiteral("界面缩放参数已经设置好，系统退出后请重新运行！"), Caption, QMessageBox::NoIcon,
+    MessageBox(QStringLiteral("界面缩放参数已经设置好，系统退出后请重新运行！"), InfoCaption, QMessageBox::NoIcon,
                QMessageBox::Ok, QMessageBox::NoButton, this);
 }

@@ -70,8 +70,6 @@ void TPinTiao::paintBand(QPainter &painter, const ReceiptRow &row, Kind kind) co
 
 bool TPinTiao::print(QPrinter &printer, QString *problem) const
 {
-    // The fonts the slip names are this machine's CJK fonts, for the printer as for the screen.
-    InstallFontSubstitutes();
     // A printer that cannot take the custom paper prints on what it has.
     printer.setPageLayout(QPageLayout(
         QPageSize(QSizeF(PageWidthMm, PageHeightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
