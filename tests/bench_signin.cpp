@@ -12,6 +12,9 @@
 // nothing is written; a sign-in is a reader who passes and is signed in with a chosen computer
 // (the datagram goes to a local socket; the 500 ms pause and the printer are left out). Readers
 // are distinct and random. Each measure runs five times: the minimum and the median are given.
+// The statements alone are timed twice: back to back, where each finds the processor's caches
+// as the one before left them, and each right after a check and its painting, which is where
+// the handler finds them.
 // "Warm" is a connection that has run a few checks; "cold" a new connection on a database file
 // just dropped from the page cache. What the event loop does after a check (painting what
 // changed) is timed on its own.
@@ -259,17 +262,26 @@ int runRoom(const Room &room)
     for (const QString &r : refused.take(50)) // warm up the connection and the window
         kiosk.press(r);
 
-    // Checks, warm: the handler, its repaint, its statements prepared once and prepared anew.
-    QList<double> handler, repaint, prepared, reprepared;
+    // Checks, warm: the handler, its repaint, its statements after a check, and back to back
+    // prepared once and prepared anew. Between two timed pieces runs an untimed check of a
+    // reader of a small set, so that each timed piece follows a check and its painting.
+    const QList<QString> filler = refused.take(20);
+    QList<double> handler, repaint, alone, prepared, reprepared;
     for (int run = 0; run < Runs; ++run) {
         const QList<QString> readers = refused.take(ReadersPerRun);
-        double h = 0, p = 0, st = 0, re = 0;
-        for (const QString &r : readers) {
-            double paint = 0;
-            h += kiosk.press(r, &paint);
-            p += paint;
-        }
+        const QList<QString> others = refused.take(ReadersPerRun);
+        double h = 0, p = 0, a = 0, st = 0, re = 0;
         QElapsedTimer t;
+        for (int i = 0; i < readers.size(); ++i) {
+            double paint = 0;
+            h += kiosk.press(readers.at(i), &paint);
+            p += paint;
+            kiosk.press(filler.at(i % filler.size()));
+            t.start();
+            statements.check(others.at(i), false);
+            a += t.nsecsElapsed() / 1000.0;
+            kiosk.press(filler.at((i + 1) % filler.size()));
+        }
         t.start();
         for (const QString &r : readers)
             statements.check(r, false);
@@ -280,12 +292,15 @@ int runRoom(const Room &room)
         re = t.nsecsElapsed() / 1000.0;
         handler << h / readers.size();
         repaint << p / readers.size();
+        alone << a / readers.size();
         prepared << st / readers.size();
         reprepared << re / readers.size();
     }
     result("check.handler.min", minimum(handler));
     result("check.handler.median", median(handler));
     result("check.repaint.median", median(repaint));
+    result("check.alone.min", minimum(alone));
+    result("check.alone.median", median(alone));
     result("check.statements.min", minimum(prepared));
     result("check.statements.median", median(prepared));
     result("check.reprepared.min", minimum(reprepared));
@@ -332,7 +347,7 @@ int runRoom(const Room &room)
         qFatal("computer 01 was not proposed");
     for (const QString &r : passing.take(50))
         kiosk.press(r);
-    QList<double> signIn, signInStatements;
+    QList<double> signIn, signInStatements, signInAlone;
     for (int run = 0; run < Runs; ++run) {
         const QList<QString> readers = passing.take(ReadersPerRun);
         double h = 0;
@@ -349,13 +364,25 @@ int runRoom(const Room &room)
         }
         const double st = t.nsecsElapsed() / 1000.0;
         env.sql("update lib_people set pe_sign = '0' where pe_sign = '1'");
+        double a = 0;
+        for (int i = 0; i < readers.size(); ++i) {
+            kiosk.press(filler.at(i % filler.size())); // a check and its painting, as before a sign-in
+            t.start();
+            statements.check(readers.at(i), false);
+            statements.signIn(readers.at(i));
+            a += t.nsecsElapsed() / 1000.0;
+        }
+        env.sql("update lib_people set pe_sign = '0' where pe_sign = '1'");
         signIn << h / readers.size();
         signInStatements << st / readers.size();
+        signInAlone << a / readers.size();
     }
     result("signin.handler.min", minimum(signIn));
     result("signin.handler.median", median(signIn));
     result("signin.statements.min", minimum(signInStatements));
     result("signin.statements.median", median(signInStatements));
+    result("signin.alone.min", minimum(signInAlone));
+    result("signin.alone.median", median(signInAlone));
 
     const long before = statusKb("VmRSS:");
     const QList<QString> many = passing.take(10000);
@@ -397,28 +424,30 @@ QMap<QString, double> runChild(const QString &self, const Room &room)
 void report(const Room &room, const QMap<QString, double> &v)
 {
     std::printf("\nscale %d (%d readers), lookup mode %d\n", room.scale, room.readers(), room.mode);
-    std::printf("  check, warm:    handler %.1f us (min %.1f); its statements prepared once %.1f us (min %.1f), "
-                "prepared anew %.1f us (min %.1f)\n",
-                v.value(QStringLiteral("check.handler.median")), v.value(QStringLiteral("check.handler.min")),
-                v.value(QStringLiteral("check.statements.median")), v.value(QStringLiteral("check.statements.min")),
-                v.value(QStringLiteral("check.reprepared.median")), v.value(QStringLiteral("check.reprepared.min")));
-    std::printf("                  handler / statements %.2fx (target <= 1.5); statements prepared once / anew "
-                "%.0f%% (target <= 55%%); painting after a check %.1f us\n",
-                v.value(QStringLiteral("check.handler.median")) / v.value(QStringLiteral("check.statements.median")),
-                100 * v.value(QStringLiteral("check.statements.median")) /
-                    v.value(QStringLiteral("check.reprepared.median")),
-                v.value(QStringLiteral("check.repaint.median")));
+    const auto value = [&v](const char *key) { return v.value(QString::fromLatin1(key)); };
+    std::printf("  check, warm:    handler %.1f us (min %.1f); its statements after a check %.1f us (min %.1f); "
+                "back to back, prepared once %.1f us (min %.1f), prepared anew %.1f us (min %.1f)\n",
+                value("check.handler.median"), value("check.handler.min"), value("check.alone.median"),
+                value("check.alone.min"), value("check.statements.median"), value("check.statements.min"),
+                value("check.reprepared.median"), value("check.reprepared.min"));
+    std::printf("                  handler / statements after a check %.2fx, back to back %.2fx (target <= 1.5); "
+                "statements prepared once / anew %.0f%% (target <= 55%%); painting after a check %.1f us\n",
+                value("check.handler.median") / value("check.alone.median"),
+                value("check.handler.median") / value("check.statements.median"),
+                100 * value("check.statements.median") / value("check.reprepared.median"),
+                value("check.repaint.median"));
     std::printf("  check, cold:    %.1f us (min %.1f)\n", v.value(QStringLiteral("check.cold.median")),
                 v.value(QStringLiteral("check.cold.min")));
     std::printf("  memory:         %.0f kB after 100 refused checks, %.0f kB after 10,000 (%+.0f kB; target within "
                 "5,000)\n",
                 v.value(QStringLiteral("check.rss.after100.kb")), v.value(QStringLiteral("check.rss.after10000.kb")),
                 v.value(QStringLiteral("check.rss.after10000.kb")) - v.value(QStringLiteral("check.rss.after100.kb")));
-    std::printf("  sign-in:        handler %.1f us (min %.1f); its statements %.1f us (min %.1f); %.2fx (target <= "
-                "1.5)\n",
-                v.value(QStringLiteral("signin.handler.median")), v.value(QStringLiteral("signin.handler.min")),
-                v.value(QStringLiteral("signin.statements.median")), v.value(QStringLiteral("signin.statements.min")),
-                v.value(QStringLiteral("signin.handler.median")) / v.value(QStringLiteral("signin.statements.median")));
+    std::printf("  sign-in:        handler %.1f us (min %.1f); its statements after a check %.1f us (min %.1f), back "
+                "to back %.1f us (min %.1f); %.2fx and %.2fx (target <= 1.5)\n",
+                value("signin.handler.median"), value("signin.handler.min"), value("signin.alone.median"),
+                value("signin.alone.min"), value("signin.statements.median"), value("signin.statements.min"),
+                value("signin.handler.median") / value("signin.alone.median"),
+                value("signin.handler.median") / value("signin.statements.median"));
     std::printf("  sign-in memory: %.0f kB before, %.0f kB after 1,000, %.0f kB after 10,000 sign-ins; peak %.0f kB "
                 "(target < 80,000)\n",
                 v.value(QStringLiteral("signin.rss.before.kb")), v.value(QStringLiteral("signin.rss.after1000.kb")),

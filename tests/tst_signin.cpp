@@ -21,6 +21,28 @@ namespace {
 // A Wednesday noon, server time.
 const QDateTime Noon(QDate(2026, 12, 9), QTime(12, 0));
 const QColor Red(255, 0, 0);
+
+// Counts the events of one type that reach a widget.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject *target, QEvent::Type type, int *count) : m_type(type), m_count(count)
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
 } // namespace
 
 class TestSignIn : public TerminalTestCase
@@ -632,6 +654,66 @@ private Q_SLOTS:
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit6")->text(), QStringLiteral("2024-09-01"));
         QTRY_VERIFY_WITH_TIMEOUT(!s->grpPeople()->isVisible(), 3000);
         QVERIFY(!w->tmRefresh().isActive());
+    }
+
+    // The next reader's panel replaces the last one's without the panel going away (no flicker);
+    // a code whose record is not shown takes the last reader's panel away.
+    void nextReadersPanelReplacesTheLast()
+    {
+        TestEnv::instance().writeIni(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=0\n"));
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        TerminalFixture::addReader(QStringLiteral("R2"));
+        start();
+        int hides = 0;
+        EventCounter counter(s->grpPeople(), QEvent::Hide, &hides);
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        s->signIn(QStringLiteral("R2"), QStringLiteral("pw"));
+        QVERIFY(s->grpPeople()->isVisible());
+        QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "Editpe_id")->text(), QStringLiteral("R2"));
+        QCOMPARE(hides, 0);
+
+        s->signIn(QStringLiteral("NOBODY"), QStringLiteral("pw"));
+        QVERIFY(!s->grpPeople()->isVisible());
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw")); // signed in already: cancelled
+        QVERIFY(s->grpPeople()->isVisible());
+        s->signIn(QStringLiteral("R2"), QStringLiteral("wrong"));
+        QVERIFY(!s->grpPeople()->isVisible());
+    }
+
+    // A box that comes up before the next reader's record is read never shows the last reader's
+    // details beside it.
+    void lastReadersPanelIsGoneBeforeABox_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("code typed by hand in reader-device mode") << true;
+        QTest::newRow("database error") << false;
+    }
+    void lastReadersPanelIsGoneBeforeABox()
+    {
+        QFETCH(bool, byHand);
+        auto &env = TestEnv::instance();
+        env.writeIni(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=0\n"));
+        env.writeUserSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nZHIWEN=Yes\n"));
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        TerminalFixture::addReader(QStringLiteral("R2"));
+        start();
+        s->keyIn(QStringLiteral("R1"));
+        QVERIFY(s->grpPeople()->isVisible());
+        QList<bool> panelBesideBox;
+        boxes->inspect = [this, &panelBesideBox](QWidget *) { panelBesideBox << s->grpPeople()->isVisible(); };
+        if (byHand) {
+            const QDateTime typed = Platform::LocalNow();
+            s->type(s->edCode(), QStringLiteral("R2"));
+            env.setLocalClock(typed.addSecs(3));
+            QTest::keyClick(s->edCode(), Qt::Key_Return);
+        } else {
+            env.sql("alter table lib_people rename to lib_people_gone");
+            s->keyIn(QStringLiteral("R2"));
+            env.sql("alter table lib_people_gone rename to lib_people");
+        }
+        QCOMPARE(boxes->boxes().size(), 1);
+        QCOMPARE(panelBesideBox, QList<bool>{false});
+        QVERIFY(!s->grpPeople()->isVisible());
     }
 
     // The log is a kiosk's, not an archive: it keeps the newest thousand entries at least, and

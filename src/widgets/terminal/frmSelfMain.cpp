@@ -68,6 +68,27 @@ bool isCharacterKey(const QKeyEvent *event)
     return !event->text().isEmpty() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab;
 }
 
+// Hides a widget when asked, or at the latest when the scope ends (an error included), unless
+// it is kept.
+class DeferredHide
+{
+public:
+    explicit DeferredHide(QWidget *widget) : m_widget(widget) {}
+    DeferredHide(const DeferredHide &) = delete;
+    DeferredHide &operator=(const DeferredHide &) = delete;
+    ~DeferredHide() { now(); }
+    void now()
+    {
+        if (m_widget)
+            m_widget->hide();
+        m_widget = nullptr;
+    }
+    void keep() { m_widget = nullptr; }
+
+private:
+    QWidget *m_widget;
+};
+
 } // namespace
 
 TSelfMain::TSelfMain(QWidget *parent)
@@ -562,12 +583,24 @@ void TSelfMain::setVerdict(const QString &a, const QString &b, bool success)
 {
     const QColor colour = success ? QColor(0, 0, 255) : QColor(255, 0, 0);
     for (QLabel *label : {ui->lbNotice, ui->lbNotice1}) {
+        if (label->palette().color(QPalette::WindowText) == colour)
+            continue;
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, colour);
         label->setPalette(p);
     }
     ui->lbNotice->setText(a);
     ui->lbNotice1->setText(b);
+}
+
+void TSelfMain::setNotice(const QString &sentence)
+{
+    // The sentence replaces the old one in place: the notice keeps its document, its layout and
+    // its scroll position, which costs far less than setting up a new text.
+    QTextCursor cursor(ui->memNotice->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(sentence);
+    ui->memNotice->moveCursor(QTextCursor::Start); // read from the start, as a new text is
 }
 
 void TSelfMain::appendLog(const QStringList &outcome)
@@ -600,7 +633,7 @@ void TSelfMain::inputReset()
 void TSelfMain::refuse(const QString &sentence, const QString &line)
 {
     setVerdict(QStringLiteral("签到"), QStringLiteral("失败"), false);
-    ui->memNotice->setPlainText(sentence);
+    setNotice(sentence);
     appendLog({line});
     inputReset();
 }
@@ -610,13 +643,17 @@ void TSelfMain::refuse(const QString &sentence, const QString &line)
 
 void TSelfMain::btSelectClick()
 {
-    ui->grpPeople->hide();
+    // The last reader's panel goes. Most checks fill it again before anything reaches the screen,
+    // so it is hidden only when this one does not, or before a box comes up: hiding and showing
+    // its thirty controls in one click costs a repaint of all of them.
+    DeferredHide lastReader(ui->grpPeople);
     ui->lbNotice->clear();
     ui->lbNotice1->clear();
     ui->lbPass->setVisible(!ZhiWenMode);
     ui->edPass->setVisible(!ZhiWenMode);
 
     if (SignInRules::IsOperatorCode(ui->edCode->text())) {
+        lastReader.now();
         operatorExit();
         return;
     }
@@ -629,6 +666,7 @@ void TSelfMain::btSelectClick()
 
     if (ZhiWenMode) {
         if (!SignInRules::KeyedByDevice(KeyInStart, Platform::LocalNow(), MaxKeyInMs)) {
+            lastReader.now();
             showBox(QStringLiteral("请用阅读器读取号码！\r\n系统不允许通过键盘输入！"), InfoCaption,
                     QMessageBox::Information);
             ui->edCode->clear();
@@ -645,7 +683,7 @@ void TSelfMain::btSelectClick()
     qrPeople.open(SelfMainSql::ReaderWithType, {Platform::TrimControl(ui->edCode->text())});
     if (qrPeople.eof()) {
         setVerdict(QStringLiteral("无此"), QStringLiteral("证号"), false);
-        ui->memNotice->setPlainText(QStringLiteral("您输入的证号不存在！"));
+        setNotice(QStringLiteral("您输入的证号不存在！"));
         appendLog({QStringLiteral(" *证号不存在")});
         ui->edCode->selectAll();
         ui->edCode->setFocus();
@@ -656,7 +694,7 @@ void TSelfMain::btSelectClick()
     if (!ZhiWenMode) {
         const QString stored = Platform::TrimControl(qrPeople.text("pe_passwd"));
         if (stored != MakePassDigest(Platform::TrimControl(ui->edPass->text()))) {
-            ui->memNotice->setPlainText(
+            setNotice(
                 QStringLiteral("您输入的密码不正确，注意密码的大小写，初始密码中的字符为大写！"));
             setVerdict(QStringLiteral("密码"), QStringLiteral("错误"), false);
             appendLog({QStringLiteral(" *密码不正确")});
@@ -668,6 +706,7 @@ void TSelfMain::btSelectClick()
     }
 
     showReaderPanel();
+    lastReader.keep();
 
     const QVariant sign = qrPeople.value("pe_sign");
     if (!sign.isNull() && sign.toString() == QLatin1String("2")) {
@@ -758,7 +797,7 @@ void TSelfMain::cancelWaitingSignIn()
     SvrDateTime = GetSvrCurDateTime();
     qrTmp.exec(SelfMainSql::CancelSignIn,
                {amount, TimeText(SvrDateTime), Platform::TrimControl(qrPeople.text("pe_id"))});
-    ui->memNotice->setPlainText(
+    setNotice(
         QStringLiteral("取消已分配的计算机，[%1]分钟,共[%2]元！").arg(minutes).arg(QString::number(amount, 'f', 2)));
     setVerdict(QStringLiteral("签退"), QStringLiteral("成功"), true);
     appendLog({QStringLiteral(" *取消已分配")});
@@ -820,10 +859,10 @@ void TSelfMain::signIn(int minutesLeft)
 
     QStringList outcome{QStringLiteral(" *您签到成功！")};
     if (ui->ckbSelect->isChecked()) {
-        ui->memNotice->setPlainText(QStringLiteral("您签到成功！\r\n *编号：") + computer);
+        setNotice(QStringLiteral("您签到成功！\r\n *编号：") + computer);
         outcome << QStringLiteral(" *编号：") + computer;
     } else {
-        ui->memNotice->setPlainText(QStringLiteral("您签到成功！"));
+        setNotice(QStringLiteral("您签到成功！"));
     }
     setVerdict(QStringLiteral("签到"), QStringLiteral("成功"), true);
     if (minutesLeft > 0)
@@ -1001,7 +1040,7 @@ bool TSelfMain::operatorExit()
         }
     }
     qrTmp.close();
-    ui->memNotice->setPlainText(QStringLiteral("密码错误！"));
+    setNotice(QStringLiteral("密码错误！"));
     ui->lbPass->setVisible(true);
     ui->edPass->setVisible(true);
     ui->edPass->selectAll();
