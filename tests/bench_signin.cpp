@@ -23,6 +23,7 @@
 #include "core/db/ServerClock.h"
 #include "core/db/SqlQuery.h"
 #include "core/startup/GlobalSql.h"
+#include "core/startup/unGlobal.h"
 #include "core/terminal/SelfMainSql.h"
 #include "fixture/ModalHelper.h"
 #include "fixture/TerminalFixture.h"
@@ -144,34 +145,37 @@ private:
     QSet<int> m_used;
 };
 
-// The statements a check or a sign-in sends, run alone: through the query helper (each
-// prepared once and re-used) or the way the terminal used to run them (prepared anew each time).
+// The statements a check or a sign-in sends, exactly those and no more, run alone: through the
+// query helper (each prepared once and re-used) or the way the terminal used to run them
+// (prepared anew each time). The day and the time they bind are read once beforehand: reading
+// them in the timed loop would add statements of the server's clock that the kiosk does not run.
 class Statements
 {
 public:
-    explicit Statements(const Room &room) : m_room(room) {}
+    explicit Statements(const Room &room)
+        : m_room(room), m_now(ServerNow()), m_day(m_now.date().toString(QStringLiteral("yyyy-MM-dd"))),
+          m_next(m_now.date().addDays(1).toString(QStringLiteral("yyyy-MM-dd")))
+    {
+    }
 
     void check(const QString &reader, bool reprepare)
     {
-        const QString day = ServerNow().date().toString(QStringLiteral("yyyy-MM-dd"));
-        const QString next = ServerNow().date().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
         if (m_room.mode == 9)
             run(GlobalSql::ReaderById, {reader}, reprepare);
         run(SelfMainSql::ReaderWithType, {reader}, reprepare);
         run(ServerClockSql::ServerClock, {}, reprepare);
         run(ServerClockSql::ServerClock, {}, reprepare);
-        run(SelfMainSql::MinutesUsedOnDay, {reader, day, next}, reprepare);
+        run(SelfMainSql::MinutesUsedOnDay, {reader, m_day, m_next}, reprepare);
         run(SelfMainSql::BlacklistCount, {reader}, reprepare);
     }
-    // The statements after the checks, for a reader signed in with computer 01.
+    // The statements after the checks, for a reader signed in with computer 01 while the
+    // crowding question is off (as the benchmark's kiosk runs: no count of waiting readers).
     void signIn(const QString &reader)
     {
-        const QString now = ServerNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         run(SelfMainSql::FreeComputerCount, {1}, false);
         run(SelfMainSql::ChosenComputer, {QStringLiteral("01"), 1}, false);
-        run(SelfMainSql::WaitingReaderCount, {1}, false);
         run(ServerClockSql::ServerClock, {}, false);
-        exec(SelfMainSql::RecordSignIn, {1, now, reader});
+        exec(SelfMainSql::RecordSignIn, {1, TimeText(m_now), reader});
         run(SelfMainSql::StoredPassword, {reader}, false);
         run(SelfMainSql::ComputerAddress, {1, QStringLiteral("01")}, false);
         run(SelfMainSql::FirstFreeComputer, {1}, false);
@@ -199,6 +203,8 @@ private:
     void exec(const Statement &st, const QVariantList &values) { m_query.exec(st, values); }
 
     Room m_room;
+    QDateTime m_now;
+    QString m_day, m_next;
     SqlQuery m_query;
 };
 
