@@ -288,8 +288,9 @@ int runRoom(const Room &room)
             a += t.nsecsElapsed() / 1000.0;
             kiosk.press(filler.at((i + 1) % filler.size()));
         }
+        // Back to back, each set of readers read once before (by the handler or the statements).
         t.start();
-        for (const QString &r : readers)
+        for (const QString &r : others)
             statements.check(r, false);
         st = t.nsecsElapsed() / 1000.0;
         t.restart();
@@ -353,9 +354,12 @@ int runRoom(const Room &room)
         qFatal("computer 01 was not proposed");
     for (const QString &r : passing.take(50))
         kiosk.press(r);
+    // The statements alone sign in readers of their own, whose rows the handler has not just read.
     QList<double> signIn, signInStatements, signInAlone;
     for (int run = 0; run < Runs; ++run) {
         const QList<QString> readers = passing.take(ReadersPerRun);
+        const QList<QString> backToBack = passing.take(ReadersPerRun);
+        const QList<QString> afterACheck = passing.take(ReadersPerRun);
         double h = 0;
         for (const QString &r : readers)
             h += kiosk.press(r);
@@ -364,18 +368,18 @@ int runRoom(const Room &room)
         env.sql("update lib_people set pe_sign = '0' where pe_sign = '1'");
         QElapsedTimer t;
         t.start();
-        for (const QString &r : readers) {
+        for (const QString &r : backToBack) {
             statements.check(r, false);
             statements.signIn(r);
         }
         const double st = t.nsecsElapsed() / 1000.0;
         env.sql("update lib_people set pe_sign = '0' where pe_sign = '1'");
         double a = 0;
-        for (int i = 0; i < readers.size(); ++i) {
+        for (int i = 0; i < afterACheck.size(); ++i) {
             kiosk.press(filler.at(i % filler.size())); // a check and its painting, as before a sign-in
             t.start();
-            statements.check(readers.at(i), false);
-            statements.signIn(readers.at(i));
+            statements.check(afterACheck.at(i), false);
+            statements.signIn(afterACheck.at(i));
             a += t.nsecsElapsed() / 1000.0;
         }
         env.sql("update lib_people set pe_sign = '0' where pe_sign = '1'");
