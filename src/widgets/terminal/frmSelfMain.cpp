@@ -694,8 +694,7 @@ void TSelfMain::btSelectClick()
     if (!ZhiWenMode) {
         const QString stored = Platform::TrimControl(qrPeople.text("pe_passwd"));
         if (stored != MakePassDigest(Platform::TrimControl(ui->edPass->text()))) {
-            setNotice(
-                QStringLiteral("您输入的密码不正确，注意密码的大小写，初始密码中的字符为大写！"));
+            setNotice(QStringLiteral("您输入的密码不正确，注意密码的大小写，初始密码中的字符为大写！"));
             setVerdict(QStringLiteral("密码"), QStringLiteral("错误"), false);
             appendLog({QStringLiteral(" *密码不正确")});
             ui->edPass->selectAll();
