@@ -9,6 +9,7 @@
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QtTest>
@@ -57,10 +58,18 @@ class TestSignIn : public TerminalTestCase
         QCOMPARE(s->lbNotice1()->text(), QStringLiteral("成功"));
         QCOMPARE(newLogLines().value(3), QStringLiteral(" *您签到成功！"));
         QVERIFY(s->grpPeople()->isVisible());
+        verifyNoticeReadFromItsStart();
         auto &env = TestEnv::instance();
         QCOMPARE(env.scalar("select pe_sign from lib_people where pe_id = ?", {reader}).toString(),
                  QStringLiteral("1"));
         QCOMPARE(env.scalar("select pe_roomid from lib_people where pe_id = ?", {reader}).toInt(), 1);
+    }
+    // A screen reader finds the notice's caret at the start of the sentence.
+    void verifyNoticeReadFromItsStart()
+    {
+        QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(s->memNotice());
+        QVERIFY(notice && notice->textInterface());
+        QCOMPARE(notice->textInterface()->cursorPosition(), 0);
     }
     // Nothing was written for any reader.
     void verifyNothingWritten()
@@ -74,6 +83,7 @@ class TestSignIn : public TerminalTestCase
         QCOMPARE(s->lbNotice1()->text(), QStringLiteral("失败"));
         QCOMPARE(s->verdictColour(), Red);
         QCOMPARE(s->memNotice()->toPlainText(), sentence);
+        verifyNoticeReadFromItsStart();
         QCOMPARE(newLogLines().value(3), line);
         QCOMPARE(s->edCode()->text(), QString());
         QCOMPARE(s->edPass()->text(), QString());

@@ -114,6 +114,11 @@ TSelfMain::TSelfMain(QWidget *parent)
     // The log and the notice line are only ever appended to or replaced: no undo history.
     ui->memOpr->setUndoRedoEnabled(false);
     ui->memNotice->setUndoRedoEnabled(false);
+    // Each new sentence is read from its start: the notice's caret stays there while the text
+    // is replaced.
+    QTextCursor caret = ui->memNotice->textCursor();
+    caret.setKeepPositionOnInsert(true);
+    ui->memNotice->setTextCursor(caret);
     // Chinese and digits need no complex shaping: laying the texts out without it is faster.
     for (QWidget *memo : {static_cast<QWidget *>(ui->memOpr), static_cast<QWidget *>(ui->memNotice)}) {
         QFont font = memo->font();
@@ -600,7 +605,6 @@ void TSelfMain::setNotice(const QString &sentence)
     QTextCursor cursor(ui->memNotice->document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(sentence);
-    ui->memNotice->moveCursor(QTextCursor::Start); // read from the start, as a new text is
 }
 
 void TSelfMain::appendLog(const QStringList &outcome)
