@@ -256,6 +256,13 @@ void result(const char *key, double value)
     std::fflush(stdout);
 }
 
+// The minimum and the median of the runs of one measure.
+void results(const char *key, const QList<double> &runs)
+{
+    result(QByteArray(key).append(".min").constData(), minimum(runs));
+    result(QByteArray(key).append(".median").constData(), median(runs));
+}
+
 int runRoom(const Room &room)
 {
     populate(room);
@@ -303,15 +310,11 @@ int runRoom(const Room &room)
         prepared << st / readers.size();
         reprepared << re / readers.size();
     }
-    result("check.handler.min", minimum(handler));
-    result("check.handler.median", median(handler));
+    results("check.handler", handler);
     result("check.repaint.median", median(repaint));
-    result("check.alone.min", minimum(alone));
-    result("check.alone.median", median(alone));
-    result("check.statements.min", minimum(prepared));
-    result("check.statements.median", median(prepared));
-    result("check.reprepared.min", minimum(reprepared));
-    result("check.reprepared.median", median(reprepared));
+    results("check.alone", alone);
+    results("check.statements", prepared);
+    results("check.reprepared", reprepared);
 
     // Checks, cold: a new connection on a file dropped from the page cache.
     QList<double> cold;
@@ -326,8 +329,7 @@ int runRoom(const Room &room)
             h += kiosk.press(r);
         cold << h / readers.size();
     }
-    result("check.cold.min", minimum(cold));
-    result("check.cold.median", median(cold));
+    results("check.cold", cold);
 
     // Memory of many refused checks (the operation log keeps its newest entries).
     for (const QString &r : refused.take(100))
@@ -354,6 +356,7 @@ int runRoom(const Room &room)
         qFatal("computer 01 was not proposed");
     for (const QString &r : passing.take(50))
         kiosk.press(r);
+    const auto signOutEveryone = [&env] { env.sql("update lib_people set pe_sign = '0' where pe_sign = '1'"); };
     // The statements alone sign in readers of their own, whose rows the handler has not just read.
     QList<double> signIn, signInStatements, signInAlone;
     for (int run = 0; run < Runs; ++run) {
@@ -365,7 +368,7 @@ int runRoom(const Room &room)
             h += kiosk.press(r);
         while (client.hasPendingDatagrams())
             client.receiveDatagram();
-        env.sql("update lib_people set pe_sign = '0' where pe_sign = '1'");
+        signOutEveryone();
         QElapsedTimer t;
         t.start();
         for (const QString &r : backToBack) {
@@ -373,7 +376,7 @@ int runRoom(const Room &room)
             statements.signIn(r);
         }
         const double st = t.nsecsElapsed() / 1000.0;
-        env.sql("update lib_people set pe_sign = '0' where pe_sign = '1'");
+        signOutEveryone();
         double a = 0;
         for (int i = 0; i < afterACheck.size(); ++i) {
             kiosk.press(filler.at(i % filler.size())); // a check and its painting, as before a sign-in
@@ -382,17 +385,14 @@ int runRoom(const Room &room)
             statements.signIn(afterACheck.at(i));
             a += t.nsecsElapsed() / 1000.0;
         }
-        env.sql("update lib_people set pe_sign = '0' where pe_sign = '1'");
+        signOutEveryone();
         signIn << h / readers.size();
         signInStatements << st / readers.size();
         signInAlone << a / readers.size();
     }
-    result("signin.handler.min", minimum(signIn));
-    result("signin.handler.median", median(signIn));
-    result("signin.statements.min", minimum(signInStatements));
-    result("signin.statements.median", median(signInStatements));
-    result("signin.alone.min", minimum(signInAlone));
-    result("signin.alone.median", median(signInAlone));
+    results("signin.handler", signIn);
+    results("signin.statements", signInStatements);
+    results("signin.alone", signInAlone);
 
     const long before = statusKb("VmRSS:");
     const QList<QString> many = passing.take(10000);
@@ -446,12 +446,11 @@ void report(const Room &room, const QMap<QString, double> &v)
                 value("check.handler.median") / value("check.statements.median"),
                 100 * value("check.statements.median") / value("check.reprepared.median"),
                 value("check.repaint.median"));
-    std::printf("  check, cold:    %.1f us (min %.1f)\n", v.value(QStringLiteral("check.cold.median")),
-                v.value(QStringLiteral("check.cold.min")));
+    std::printf("  check, cold:    %.1f us (min %.1f)\n", value("check.cold.median"), value("check.cold.min"));
     std::printf("  memory:         %.0f kB after 100 refused checks, %.0f kB after 10,000 (%+.0f kB; target within "
                 "5,000)\n",
-                v.value(QStringLiteral("check.rss.after100.kb")), v.value(QStringLiteral("check.rss.after10000.kb")),
-                v.value(QStringLiteral("check.rss.after10000.kb")) - v.value(QStringLiteral("check.rss.after100.kb")));
+                value("check.rss.after100.kb"), value("check.rss.after10000.kb"),
+                value("check.rss.after10000.kb") - value("check.rss.after100.kb"));
     std::printf("  sign-in:        handler %.1f us (min %.1f); its statements after a check %.1f us (min %.1f), back "
                 "to back %.1f us (min %.1f); %.2fx and %.2fx (target <= 1.5)\n",
                 value("signin.handler.median"), value("signin.handler.min"), value("signin.alone.median"),
@@ -460,8 +459,8 @@ void report(const Room &room, const QMap<QString, double> &v)
                 value("signin.handler.median") / value("signin.statements.median"));
     std::printf("  sign-in memory: %.0f kB before, %.0f kB after 1,000, %.0f kB after 10,000 sign-ins; peak %.0f kB "
                 "(target < 80,000)\n",
-                v.value(QStringLiteral("signin.rss.before.kb")), v.value(QStringLiteral("signin.rss.after1000.kb")),
-                v.value(QStringLiteral("signin.rss.after10000.kb")), v.value(QStringLiteral("signin.rss.peak.kb")));
+                value("signin.rss.before.kb"), value("signin.rss.after1000.kb"), value("signin.rss.after10000.kb"),
+                value("signin.rss.peak.kb"));
 }
 
 } // namespace
