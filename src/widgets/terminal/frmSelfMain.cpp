@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QUdpSocket>
 
@@ -602,9 +603,12 @@ void TSelfMain::setNotice(const QString &sentence)
 {
     // The sentence replaces the old one in place: the notice keeps its document, its layout and
     // its scroll position, which costs far less than setting up a new text.
+    // In one edit block the cursor does not lay the text out at every step, only once at the end.
     QTextCursor cursor(ui->memNotice->document());
+    cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
     cursor.insertText(sentence);
+    cursor.endEditBlock();
 }
 
 void TSelfMain::appendLog(const QStringList &outcome)
@@ -620,10 +624,14 @@ void TSelfMain::appendLog(const QStringList &outcome)
         int blocks = 0;
         for (int i = 0; i < LogEntriesDroppedAtOnce; ++i)
             blocks += m_logEntryLines.takeFirst();
-        QTextCursor cursor(ui->memOpr->document());
-        cursor.movePosition(QTextCursor::Start);
-        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, blocks);
+        // Selected in one step, in an edit block: a cursor walking over the old lines would
+        // lay out every one of them on its way, only for them to be removed.
+        QTextDocument *log = ui->memOpr->document();
+        QTextCursor cursor(log);
+        cursor.beginEditBlock();
+        cursor.setPosition(log->findBlockByNumber(blocks).position(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
+        cursor.endEditBlock();
     }
 }
 
