@@ -8,6 +8,8 @@
 //                             lookup mode (0: none; 9, the demo's: reader id, then campus card,
 //                             then identity card).
 //
+// Every reader has a full record (sex, department, telephone, address, e-mail, dates), as the
+// readers of a real room have: the panel shows it all.
 // A check is a reader refused at the last check (the blacklist), so that every check runs and
 // nothing is written; a sign-in is a reader who passes and is signed in with a chosen computer
 // (the datagram goes to a local socket; the 500 ms pause and the printer are left out). Readers
@@ -76,9 +78,15 @@ void populate(const Room &room)
         QStringLiteral(
             "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
             "insert into lib_people (pe_id, pe_passwd, pe_mark, pe_sign, pe_leftamt, pe_roomid, pe_termno, pe_dzlx, "
-            "pe_yktno, pe_shenfenzheng, pe_name) "
+            "pe_yktno, pe_shenfenzheng, pe_name, pe_sex, pe_deptment, pe_telno, pe_address, pe_email, pe_cost, "
+            "pe_bdate, pe_edate) "
             "select printf('R%07d', i), 'pw', '正常', '0', 0, 0, '', 'ALL', printf('C%09d', i), "
-            "printf('S%012d', i), '读者' || i from n")
+            "printf('S%012d', i), '读者' || i, case i % 2 when 0 then '男' else '女' end, "
+            "case i % 4 when 0 then '计算机学院' when 1 then '外国语学院' when 2 then '经济管理学院' else '文学院' "
+            "end, "
+            "printf('138%08d', i), printf('学生公寓%d栋%d室', 1 + i % 12, 100 + i % 500), "
+            "printf('r%07d@example.edu', i), 0.02, date('2022-09-01', printf('+%d days', i % 1200)), "
+            "date('2026-07-01', printf('+%d days', i % 1200)) from n")
             .arg(readers));
     // Ten uses a reader over the last hundred days, a few of them today.
     env.sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "

@@ -69,6 +69,14 @@ bool isCharacterKey(const QKeyEvent *event)
     return !event->text().isEmpty() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab;
 }
 
+// Gives a field its text. The same text again is left as it stands: setting it would lay it
+// out and repaint it for nothing, and most of a reader's details match the last reader's.
+void replaceText(QLineEdit *field, const QString &text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
+
 // Hides a widget when asked, or at the latest when the scope ends (an error included), unless
 // it is kept.
 class DeferredHide
@@ -120,11 +128,13 @@ TSelfMain::TSelfMain(QWidget *parent)
     QTextCursor caret = ui->memNotice->textCursor();
     caret.setKeepPositionOnInsert(true);
     ui->memNotice->setTextCursor(caret);
-    // Chinese and digits need no complex shaping: laying the texts out without it is faster.
-    for (QWidget *memo : {static_cast<QWidget *>(ui->memOpr), static_cast<QWidget *>(ui->memNotice)}) {
-        QFont font = memo->font();
+    // Chinese, digits and Latin letters need no complex shaping: the window's texts are laid out
+    // faster without it (scripts that need it are still shaped). Each control is told on its own,
+    // as controls under a style sheet do not take the font of their parent.
+    for (QWidget *control : findChildren<QWidget *>()) {
+        QFont font = control->font();
         font.setStyleStrategy(QFont::PreferNoShaping);
-        memo->setFont(font);
+        control->setFont(font);
     }
 
     connect(&m_tmRefresh, &QTimer::timeout, this, [this] { Guarded([this] { tmRefreshTimer(); }); });
@@ -670,7 +680,7 @@ void TSelfMain::btSelectClick()
         return;
     }
 
-    ui->edCode->setText(Platform::TrimControl(ui->edCode->text()));
+    replaceText(ui->edCode, Platform::TrimControl(ui->edCode->text()));
     if (ui->edCode->text().isEmpty()) {
         ui->edCode->setFocus();
         return;
@@ -688,9 +698,9 @@ void TSelfMain::btSelectClick()
     }
 
     InputCode = Platform::TrimControl(ui->edCode->text());
-    ui->edCode->setText(CutCardCode(ui->edCode->text()));
+    replaceText(ui->edCode, CutCardCode(ui->edCode->text()));
     if (JSPara.CardYktAll >= 1)
-        ui->edCode->setText(FindReaderId(Platform::TrimControl(ui->edCode->text()), InputCode, JSPara.CardYktAll));
+        replaceText(ui->edCode, FindReaderId(Platform::TrimControl(ui->edCode->text()), InputCode, JSPara.CardYktAll));
 
     qrPeople.open(SelfMainSql::ReaderWithType, {Platform::TrimControl(ui->edCode->text())});
     if (qrPeople.eof()) {
@@ -760,8 +770,8 @@ void TSelfMain::btSelectClick()
         begin = qrPeople.text("dz_in_time_b");
         end = qrPeople.text("dz_in_time_e");
     }
-    const QString sentence = SignInRules::TimeWindowSentence(days, begin, end);
     if (!SignInRules::InTimeWindow(days, now.date().dayOfWeek(), begin, end, now.toString(QStringLiteral("HH:mm")))) {
+        const QString sentence = SignInRules::TimeWindowSentence(days, begin, end);
         refuse(sentence, QStringLiteral(" *") + sentence);
         return;
     }
@@ -980,18 +990,18 @@ void TSelfMain::showReaderPanel()
         const QVariant v = qrPeople.value(column);
         return v.isNull() ? QString() : ToDateTime(v).date().toString(ShortDateFormat);
     };
-    ui->Editpe_name->setText(text("pe_name"));
-    ui->Editpe_id->setText(text("pe_id"));
-    ui->DBEdit2->setText(text("pe_sex"));
-    ui->Editpe_telno->setText(text("pe_telno"));
-    ui->DBEdit5->setText(text("dz_dzlx"));
-    ui->Editpe_cost->setText(number("pe_cost"));
-    ui->Editpe_leftamt->setText(amount("pe_leftamt"));
-    ui->Editpe_deptment->setText(text("pe_deptment"));
-    ui->Editpe_address->setText(text("pe_address"));
-    ui->Editpe_email->setText(text("pe_email"));
-    ui->DBEdit6->setText(date("pe_bdate"));
-    ui->DBEdit7->setText(date("pe_edate"));
+    replaceText(ui->Editpe_name, text("pe_name"));
+    replaceText(ui->Editpe_id, text("pe_id"));
+    replaceText(ui->DBEdit2, text("pe_sex"));
+    replaceText(ui->Editpe_telno, text("pe_telno"));
+    replaceText(ui->DBEdit5, text("dz_dzlx"));
+    replaceText(ui->Editpe_cost, number("pe_cost"));
+    replaceText(ui->Editpe_leftamt, amount("pe_leftamt"));
+    replaceText(ui->Editpe_deptment, text("pe_deptment"));
+    replaceText(ui->Editpe_address, text("pe_address"));
+    replaceText(ui->Editpe_email, text("pe_email"));
+    replaceText(ui->DBEdit6, date("pe_bdate"));
+    replaceText(ui->DBEdit7, date("pe_edate"));
     QPixmap photo;
     const QVariant picture = qrPeople.value("pe_photo");
     if (!picture.isNull())
