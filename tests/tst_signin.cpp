@@ -64,12 +64,24 @@ class TestSignIn : public TerminalTestCase
                  QStringLiteral("1"));
         QCOMPARE(env.scalar("select pe_roomid from lib_people where pe_id = ?", {reader}).toInt(), 1);
     }
-    // A screen reader finds the notice's caret at the start of the sentence.
+    // A screen reader finds the notice's caret at the start of the sentence, and nothing of it
+    // is selected: not for the screen reader, and not on the screen, where a selection would
+    // show in the highlight colour.
     void verifyNoticeReadFromItsStart()
     {
         QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(s->memNotice());
         QVERIFY(notice && notice->textInterface());
         QCOMPARE(notice->textInterface()->cursorPosition(), 0);
+        QCOMPARE(notice->textInterface()->selectionCount(), 0);
+        const QImage shown = s->memNotice()->viewport()->grab().toImage();
+        const QPalette palette = s->memNotice()->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QRgb highlight = palette.color(group, QPalette::Highlight).rgb();
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixel(x, y) == highlight)
+                        QFAIL(qPrintable(QStringLiteral("the notice shows highlighted at %1,%2").arg(x).arg(y)));
+        }
     }
     // Nothing was written for any reader.
     void verifyNothingWritten()

@@ -123,11 +123,6 @@ TSelfMain::TSelfMain(QWidget *parent)
     // The log and the notice line are only ever appended to or replaced: no undo history.
     ui->memOpr->setUndoRedoEnabled(false);
     ui->memNotice->setUndoRedoEnabled(false);
-    // Each new sentence is read from its start: the notice's caret stays there while the text
-    // is replaced.
-    QTextCursor caret = ui->memNotice->textCursor();
-    caret.setKeepPositionOnInsert(true);
-    ui->memNotice->setTextCursor(caret);
     // Chinese, digits and Latin letters need no complex shaping: the window's texts are laid out
     // faster without it (scripts that need it are still shaped). Each control is told on its own,
     // as controls under a style sheet do not take the font of their parent.
@@ -611,14 +606,21 @@ void TSelfMain::setVerdict(const QString &a, const QString &b, bool success)
 
 void TSelfMain::setNotice(const QString &sentence)
 {
-    // The sentence replaces the old one in place: the notice keeps its document, its layout and
-    // its scroll position, which costs far less than setting up a new text.
-    // In one edit block the cursor does not lay the text out at every step, only once at the end.
+    // The new sentence goes in after the old one, which then goes: the notice keeps its
+    // document, its layout and its view, and lays the text out once, at the end of the edit
+    // block. Each sentence is read from its start: the notice's caret stays there, and as the
+    // text goes in away from it, the caret carries no selection along.
     QTextCursor cursor(ui->memNotice->document());
     cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
+    cursor.movePosition(QTextCursor::End);
+    const int oldLength = cursor.position();
     cursor.insertText(sentence);
+    cursor.setPosition(0);
+    cursor.setPosition(oldLength, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
     cursor.endEditBlock();
+    if (oldLength == 0) // into an empty notice the text went in at the caret, which moved on
+        ui->memNotice->moveCursor(QTextCursor::Start);
 }
 
 void TSelfMain::appendLog(const QStringList &outcome)
