@@ -466,6 +466,23 @@ private Q_SLOTS:
         QCOMPARE(s->edJSJCode()->text(), proposed);
     }
 
+    // A search that fails leaves no number behind: an old one could name a busy computer.
+    void proposalIsEmptiedWhenTheSearchFails()
+    {
+        start();
+        s->clickBox(s->ckbSelect());
+        QCOMPARE(s->edJSJCode()->text(), QStringLiteral("01"));
+        s->clickBox(s->ckbSelect());
+        auto &env = TestEnv::instance();
+        env.sql("alter table lib_computer rename to lib_computer_gone");
+        s->clickBox(s->ckbSelect());
+        env.sql("alter table lib_computer_gone rename to lib_computer");
+        QCOMPARE(boxes->boxes().size(), 1);
+        QCOMPARE(boxes->boxes().at(0).caption, ApplicationTitle());
+        QVERIFY(s->edJSJCode()->isVisible());
+        QCOMPARE(s->edJSJCode()->text(), QString());
+    }
+
     // Choosing reserves nothing: after the pause the same computer is proposed again.
     void chosenComputerIsProposedAgain()
     {

@@ -925,11 +925,14 @@ void TSelfMain::GetFreeOkComputer()
 {
     if (!ui->ckbSelect->isChecked())
         return;
-    ui->edJSJCode->clear();
+    // The field is empty unless a free computer is found, also when the search fails. A number
+    // proposed again (the one just chosen is still free) is left as it stands.
+    auto emptyOnError = qScopeGuard([this] { ui->edJSJCode->clear(); });
     qrTmp.open(SelfMainSql::FirstFreeComputer, {RoomId.toInt()});
-    if (!qrTmp.eof())
-        ui->edJSJCode->setText(Platform::TrimControl(qrTmp.textOrEmpty("cp_code")));
+    const QString proposal = qrTmp.eof() ? QString() : Platform::TrimControl(qrTmp.textOrEmpty("cp_code"));
     qrTmp.close();
+    emptyOnError.dismiss();
+    replaceText(ui->edJSJCode, proposal);
     if (ui->edJSJCode->text().isEmpty())
         ui->edJSJCode->setFocus();
     else
