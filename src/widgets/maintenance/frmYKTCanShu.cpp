@@ -234,7 +234,9 @@ bool TYKTCanShu::FormKeyUp(QKeyEvent *event)
 {
     if (event->isAutoRepeat())
         return false;
-    // A key that acted goes no further, also when it failed: no control has a use for it.
+    // A key that acted goes no further, also when it failed: no control has a use for it, and
+    // a box shown on the way takes the focus, so the key must not come round to the form again
+    // on its way up.
     if (ShowHelpPage(event->key(), event->modifiers(), HelpPage))
         return true;
     std::optional<NavigateBtn> button;
