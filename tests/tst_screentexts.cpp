@@ -69,6 +69,15 @@ private Q_SLOTS:
                                      << "证号(F5)";
         QTest::newRow("password") << "edPass"
                                   << "密码(F6)";
+        // The reader's details, each by its own caption rather than all by the panel's title.
+        const char *const details[][2] = {
+            {"Editpe_name", "姓名"},        {"Editpe_id", "编号"},       {"DBEdit2", "性别"},
+            {"Editpe_telno", "电话号码"},   {"DBEdit5", "读者类型"},     {"Editpe_cost", "费用"},
+            {"Editpe_leftamt", "欠款金额"}, {"Editpe_deptment", "单位"}, {"Editpe_address", "住址"},
+            {"Editpe_email", "Email地址"},  {"DBEdit6", "办证日期"},     {"DBEdit7", "终止日期"},
+        };
+        for (const auto &[field, caption] : details)
+            QTest::newRow(field) << QString::fromLatin1(field) << QString::fromUtf8(caption);
     }
     void fieldsAreAnnouncedByTheirCaptions()
     {

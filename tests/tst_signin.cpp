@@ -702,6 +702,40 @@ private Q_SLOTS:
         QVERIFY(!s->grpPeople()->isVisible());
     }
 
+    // A detail longer than its field is read from its start, on the screen as by a screen
+    // reader: the field drawn for a long department begins as the field drawn for the first
+    // characters of it.
+    void longDetailsShowFromTheirStart()
+    {
+        auto &env = TestEnv::instance();
+        env.writeIni(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=0\n"));
+        const QString department = QStringLiteral("信息管理与信息系统专业研究生院继续教育学院附属实验中心第二分部");
+        const QString itsStart = department.left(6);
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        TerminalFixture::addReader(QStringLiteral("R2"));
+        env.sql("update lib_people set pe_deptment = ? where pe_id = 'R1'", {department});
+        env.sql("update lib_people set pe_deptment = ? where pe_id = 'R2'", {itsStart});
+        start();
+        auto *field = TerminalFixture::child<QLineEdit>(w.get(), "Editpe_deptment");
+        const auto drawn = [field] {
+            QCoreApplication::processEvents(); // the panel is laid out and painted as the window would be
+            return field->grab().toImage();
+        };
+        s->signIn(QStringLiteral("R2"), QStringLiteral("pw"));
+        QCOMPARE(field->text(), itsStart);
+        const QImage shortOne = drawn();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QCOMPARE(field->text(), department);
+        QVERIFY(field->fontMetrics().horizontalAdvance(department) > field->width()); // it does not fit
+        const QImage longOne = drawn();
+        // The left part of the field, up to where the short text ends.
+        const QRect start(0, 0, field->fontMetrics().horizontalAdvance(itsStart), field->height());
+        QCOMPARE(longOne.copy(start), shortOne.copy(start));
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(read && read->textInterface());
+        QCOMPARE(read->textInterface()->cursorPosition(), 0);
+    }
+
     // A box that comes up before the next reader's record is read never shows the last reader's
     // details beside it.
     void lastReadersPanelIsGoneBeforeABox_data()

@@ -77,6 +77,14 @@ void replaceText(QLineEdit *field, const QString &text)
         field->setText(text);
 }
 
+// Gives a reader's detail its text, read from its start: setting a text leaves the caret at its
+// end, and a text longer than its field would show only its end.
+void showDetail(QLineEdit *field, const QString &text)
+{
+    replaceText(field, text);
+    field->setCursorPosition(0);
+}
+
 // Hides a widget when asked, or at the latest when the scope ends (an error included), unless
 // it is kept.
 class DeferredHide
@@ -995,18 +1003,18 @@ void TSelfMain::showReaderPanel()
         const QVariant v = qrPeople.value(column);
         return v.isNull() ? QString() : ToDateTime(v).date().toString(ShortDateFormat);
     };
-    replaceText(ui->Editpe_name, text("pe_name"));
-    replaceText(ui->Editpe_id, text("pe_id"));
-    replaceText(ui->DBEdit2, text("pe_sex"));
-    replaceText(ui->Editpe_telno, text("pe_telno"));
-    replaceText(ui->DBEdit5, text("dz_dzlx"));
-    replaceText(ui->Editpe_cost, number("pe_cost"));
-    replaceText(ui->Editpe_leftamt, amount("pe_leftamt"));
-    replaceText(ui->Editpe_deptment, text("pe_deptment"));
-    replaceText(ui->Editpe_address, text("pe_address"));
-    replaceText(ui->Editpe_email, text("pe_email"));
-    replaceText(ui->DBEdit6, date("pe_bdate"));
-    replaceText(ui->DBEdit7, date("pe_edate"));
+    showDetail(ui->Editpe_name, text("pe_name"));
+    showDetail(ui->Editpe_id, text("pe_id"));
+    showDetail(ui->DBEdit2, text("pe_sex"));
+    showDetail(ui->Editpe_telno, text("pe_telno"));
+    showDetail(ui->DBEdit5, text("dz_dzlx"));
+    showDetail(ui->Editpe_cost, number("pe_cost"));
+    showDetail(ui->Editpe_leftamt, amount("pe_leftamt"));
+    showDetail(ui->Editpe_deptment, text("pe_deptment"));
+    showDetail(ui->Editpe_address, text("pe_address"));
+    showDetail(ui->Editpe_email, text("pe_email"));
+    showDetail(ui->DBEdit6, date("pe_bdate"));
+    showDetail(ui->DBEdit7, date("pe_edate"));
     QPixmap photo;
     const QVariant picture = qrPeople.value("pe_photo");
     if (!picture.isNull())
