@@ -1,11 +1,13 @@
 // The rules of the sign-in and of the card reads as plain functions, each with its table of cases.
 
+#include "core/db/SqlQuery.h"
 #include "core/startup/unGlobal.h"
 #include "core/terminal/SignInRules.h"
 
 #include <QtTest>
 
 using namespace SignInRules;
+using namespace Qt::StringLiterals;
 
 namespace {
 WeekDays days(const char *pattern) // "1111100": Monday to Friday
@@ -218,6 +220,33 @@ private Q_SLOTS:
         const CardNumberCut cut = CutCardNumber(raw, len, lenB, lenE);
         QCOMPARE(cut.lengthOk, lengthOk);
         QCOMPARE(cut.number, number);
+    }
+
+    // The reader's dates as the database gives them (a typed value, or a text in the forms of
+    // the two dialects) and the date the panel shows; anything else shows no date.
+    void storedDate_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QDate>("date");
+        const QDate day(2024, 9, 1);
+        QTest::newRow("date text") << QVariant(u"2024-09-01"_s) << day;
+        QTest::newRow("blanks around") << QVariant(u" 2024-09-01 "_s) << day;
+        QTest::newRow("with minutes") << QVariant(u"2024-09-01 13:45"_s) << day;
+        QTest::newRow("with a fraction") << QVariant(u"2024-09-01 13:45:07.123"_s) << day;
+        QTest::newRow("T between") << QVariant(u"2024-09-01T00:00:00"_s) << day;
+        QTest::newRow("typed date") << QVariant(day) << day;
+        QTest::newRow("typed date-time, late") << QVariant(QDateTime(day, QTime(23, 59, 59))) << day;
+        QTest::newRow("no such day") << QVariant(u"2024-02-30"_s) << QDate();
+        QTest::newRow("no such hour") << QVariant(u"2024-09-01 25:00"_s) << QDate();
+        QTest::newRow("another form") << QVariant(u"01/09/2024"_s) << QDate();
+        QTest::newRow("empty") << QVariant(QString()) << QDate();
+        QTest::newRow("NULL") << QVariant(QMetaType::fromType<QString>()) << QDate();
+    }
+    void storedDate()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QDate, date);
+        QCOMPARE(ToDate(stored), date);
     }
 };
 

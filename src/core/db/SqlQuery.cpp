@@ -287,8 +287,16 @@ int digits(QStringView s, qsizetype pos, int count)
     return n;
 }
 
-// "yyyy-MM-dd", optionally followed by " HH:mm", ":ss" and a fraction (' ' or 'T' between).
-QDateTime parseDateTimeText(QStringView s)
+// The parts of a text in the forms the two dialects give: "yyyy-MM-dd", optionally followed by
+// " HH:mm", ":ss" and a fraction (' ' or 'T' between). Both parts are invalid when the text is not
+// one of these forms.
+struct DateTimeParts
+{
+    QDate date;
+    QTime time;
+};
+
+DateTimeParts parseDateTimeText(QStringView s)
 {
     const int year = digits(s, 0, 4), month = digits(s, 5, 2), day = digits(s, 8, 2);
     if (year < 0 || month < 0 || day < 0 || s[4] != u'-' || s[7] != u'-')
@@ -297,7 +305,7 @@ QDateTime parseDateTimeText(QStringView s)
     if (!date.isValid())
         return {};
     if (s.size() == 10)
-        return QDateTime(date, QTime(0, 0));
+        return {date, QTime(0, 0)};
     if (s.size() < 16 || (s[10] != u' ' && s[10] != u'T') || s[13] != u':')
         return {};
     const int hour = digits(s, 11, 2), minute = digits(s, 14, 2);
@@ -319,7 +327,12 @@ QDateTime parseDateTimeText(QStringView s)
         }
     }
     const QTime time(hour, minute, second, msec);
-    return time.isValid() ? QDateTime(date, time) : QDateTime();
+    return time.isValid() ? DateTimeParts{date, time} : DateTimeParts{};
+}
+
+bool isTyped(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate;
 }
 
 } // namespace
@@ -331,11 +344,23 @@ QDateTime ToDateTime(const QVariant &value, bool *ok)
     if (value.isNull())
         return {};
     QDateTime t;
-    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+    if (isTyped(value)) {
         t = value.toDateTime();
-    else
-        t = parseDateTimeText(QStringView(value.toString()).trimmed());
+    } else {
+        const DateTimeParts parts = parseDateTimeText(QStringView(value.toString()).trimmed());
+        if (parts.date.isValid())
+            t = QDateTime(parts.date, parts.time);
+    }
     if (ok)
         *ok = t.isValid();
     return t;
+}
+
+QDate ToDate(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (isTyped(value))
+        return value.toDate();
+    return parseDateTimeText(QStringView(value.toString()).trimmed()).date;
 }

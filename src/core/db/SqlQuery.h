@@ -80,3 +80,7 @@ private:
 // Converts a value read from the database to a date-time: a typed value as it is, a text in the
 // forms the two dialects give ("yyyy-MM-dd HH:mm:ss" with or without fractions, or a date alone).
 QDateTime ToDateTime(const QVariant &value, bool *ok = nullptr);
+// The date of such a value (invalid for NULL or a text in none of those forms). A date is read
+// as it stands: no local date-time is made for it, which would cost a time-zone look-up and does
+// not exist at midnight where the clocks go forward then.
+QDate ToDate(const QVariant &value);

@@ -1001,7 +1001,7 @@ void TSelfMain::showReaderPanel()
     };
     auto date = [this](const char *column) {
         const QVariant v = qrPeople.value(column);
-        return v.isNull() ? QString() : ToDateTime(v).date().toString(ShortDateFormat);
+        return v.isNull() ? QString() : ToDate(v).toString(ShortDateFormat);
     };
     showDetail(ui->Editpe_name, text("pe_name"));
     showDetail(ui->Editpe_id, text("pe_id"));
