@@ -657,7 +657,7 @@ private Q_SLOTS:
         env.writeIni(QStringLiteral("[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=2\n"));
         TerminalFixture::addReader(QStringLiteral("R1"));
         TerminalFixture::addReader(QStringLiteral("R2"));
-        env.sql("update lib_people set pe_leftamt = -12.5, pe_sex = '女' where pe_id = 'R2'");
+        env.sql("update lib_people set pe_leftamt = -12.5, pe_sex = '女', pe_edate = null where pe_id = 'R2'");
         start();
         s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
         QVERIFY(s->grpPeople()->isVisible());
@@ -674,6 +674,7 @@ private Q_SLOTS:
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit5")->text(), QStringLiteral("全天"));
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "Editpe_leftamt")->text(), QStringLiteral("-12.50"));
         QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit6")->text(), QStringLiteral("2024-09-01"));
+        QCOMPARE(TerminalFixture::child<QLineEdit>(w.get(), "DBEdit7")->text(), QString()); // not R1's
         QTRY_VERIFY_WITH_TIMEOUT(!s->grpPeople()->isVisible(), 3000);
         QVERIFY(!w->tmRefresh().isActive());
     }

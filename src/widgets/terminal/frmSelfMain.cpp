@@ -999,9 +999,8 @@ void TSelfMain::showReaderPanel()
         const QVariant v = qrPeople.value(column);
         return v.isNull() ? QString() : QString::number(v.toString().toDouble(), 'f', 2);
     };
-    auto date = [this](const char *column) {
-        const QVariant v = qrPeople.value(column);
-        return v.isNull() ? QString() : ToDate(v).toString(ShortDateFormat);
+    auto date = [this](const char *column) { // nothing for NULL or an unreadable date
+        return ToDate(qrPeople.value(column)).toString(ShortDateFormat);
     };
     showDetail(ui->Editpe_name, text("pe_name"));
     showDetail(ui->Editpe_id, text("pe_id"));
