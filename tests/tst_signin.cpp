@@ -730,8 +730,8 @@ private Q_SLOTS:
         QVERIFY(field->fontMetrics().horizontalAdvance(department) > field->width()); // it does not fit
         const QImage longOne = drawn();
         // The left part of the field, up to where the short text ends.
-        const QRect start(0, 0, field->fontMetrics().horizontalAdvance(itsStart), field->height());
-        QCOMPARE(longOne.copy(start), shortOne.copy(start));
+        const QRect startPart(0, 0, field->fontMetrics().horizontalAdvance(itsStart), field->height());
+        QCOMPARE(longOne.copy(startPart), shortOne.copy(startPart));
         QAccessibleInterface *read = QAccessible::queryAccessibleInterface(field);
         QVERIFY(read && read->textInterface());
         QCOMPARE(read->textInterface()->cursorPosition(), 0);
