@@ -69,6 +69,9 @@ private Q_SLOTS:
                                      << "证号(F5)";
         QTest::newRow("password") << "edPass"
                                   << "密码(F6)";
+        // The computer number has no caption of its own: it belongs to the box that shows it.
+        QTest::newRow("computer number") << "edJSJCode"
+                                         << "指定计算机(F2)";
         // The reader's details, each by its own caption rather than all by the panel's title.
         const char *const details[][2] = {
             {"Editpe_name", "姓名"},        {"Editpe_id", "编号"},       {"DBEdit2", "性别"},
