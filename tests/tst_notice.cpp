@@ -4,6 +4,7 @@
 #include "core/db/SqlQuery.h"
 #include "core/startup/unGlobal.h"
 #include "fixture/DialogDriver.h"
+#include "fixture/HeldKey.h"
 #include "fixture/PageCatcher.h"
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
@@ -162,23 +163,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("repeats");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("Ctrl+F1 in the text") << "DBMemo1" << int(Qt::ControlModifier) << true;
-        QTest::newRow("Ctrl+F1 on the exit button") << "btExit" << int(Qt::ControlModifier) << true;
-        QTest::newRow("F1 alone") << "DBMemo1" << int(Qt::NoModifier) << false;
-        QTest::newRow("Ctrl+Shift+F1") << "DBMemo1" << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+        QTest::newRow("Ctrl+F1 in the text") << "DBMemo1" << int(Qt::ControlModifier) << 0 << true;
+        QTest::newRow("Ctrl+F1 on the exit button") << "btExit" << int(Qt::ControlModifier) << 0 << true;
+        // The keyboard repeats a held key: the page still opens once, when the key comes up.
+        QTest::newRow("Ctrl+F1 held down") << "DBMemo1" << int(Qt::ControlModifier) << 3 << true;
+        QTest::newRow("F1 alone") << "DBMemo1" << int(Qt::NoModifier) << 0 << false;
+        QTest::newRow("Ctrl+Shift+F1") << "DBMemo1" << int(Qt::ControlModifier | Qt::ShiftModifier) << 0 << false;
     }
     void ctrlF1OpensTheHelpPage()
     {
         QFETCH(QString, control);
         QFETCH(int, modifiers);
+        QFETCH(int, repeats);
         QFETCH(bool, opens);
         start();
         openNotice([&](TXuZhi *d) {
             auto *target = d->findChild<QWidget *>(control);
             target->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), target);
-            QTest::keyClick(target, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+            holdKey(target, Qt::Key_F1, Qt::KeyboardModifiers(modifiers), repeats);
             QVERIFY(d->isVisible());
         });
         const QList<QUrl> expected{QUrl::fromLocalFile(QDir::current().absoluteFilePath(u"ArvikHelp/ch_6_10.htm"_s))};

@@ -4,6 +4,7 @@
 #include "core/platform/CardLibrary.h"
 #include "core/platform/Registry.h"
 #include "core/startup/unGlobal.h"
+#include "fixture/HeldKey.h"
 #include "fixture/ModalHelper.h"
 #include "fixture/PageCatcher.h"
 #include "fixture/TestEnv.h"
@@ -116,10 +117,11 @@ class TestYktCanShu : public QObject
         QTest::mouseClick(button, Qt::LeftButton);
     }
     // A key typed wherever the focus is in the dialog.
-    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    // Presses a key where the focus is (held down for that many repeats).
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int repeats = 0) const
     {
         QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog.data(), k, modifiers);
+        holdKey(focus && dialog->isAncestorOf(focus) ? focus : dialog.data(), k, modifiers, repeats);
     }
     bool isEditing() const { return grbEdit()->isEnabled() && grbEdit()->title() == u"编辑状态"_s; }
     bool isBrowsing() const { return !grbEdit()->isEnabled() && grbEdit()->title().isEmpty(); }
@@ -637,17 +639,20 @@ private Q_SLOTS:
     void helpPageOnlyOnCtrlF1_data()
     {
         QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("repeats");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("Ctrl+F1") << int(Qt::ControlModifier) << true;
-        QTest::newRow("F1") << int(Qt::NoModifier) << false;
-        QTest::newRow("Ctrl+Shift+F1") << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+        QTest::newRow("Ctrl+F1") << int(Qt::ControlModifier) << 0 << true;
+        QTest::newRow("Ctrl+F1 held down") << int(Qt::ControlModifier) << 3 << true;
+        QTest::newRow("F1") << int(Qt::NoModifier) << 0 << false;
+        QTest::newRow("Ctrl+Shift+F1") << int(Qt::ControlModifier | Qt::ShiftModifier) << 0 << false;
     }
     void helpPageOnlyOnCtrlF1()
     {
         QFETCH(int, modifiers);
+        QFETCH(int, repeats);
         QFETCH(bool, opens);
         open();
-        key(Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+        key(Qt::Key_F1, Qt::KeyboardModifiers(modifiers), repeats);
         const QList<QUrl> expected{QUrl::fromLocalFile(QDir::current().absoluteFilePath(u"ArvikHelp/ch_6_3.htm"_s))};
         QCOMPARE(pages.opened, opens ? expected : QList<QUrl>());
         QVERIFY(isBrowsing());

@@ -15,7 +15,8 @@ TXuZhi::TXuZhi(QWidget *owner)
     ui->setupUi(this);
     connect(ui->btExit, &QPushButton::clicked, this, [this] { Guarded([this] { btExitClick(); }); });
     new KeyPreview(this, [this](QObject *, QEvent *event) {
-        if (event->type() == QEvent::KeyRelease)
+        // A held key comes up once for each repeat: only its real release counts.
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
             FormKeyUp(static_cast<QKeyEvent *>(event));
         return false;
     });
