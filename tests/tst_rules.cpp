@@ -74,6 +74,9 @@ private Q_SLOTS:
         QTest::newRow("0 with blanks is not 0") << 12.5 << " 0" << false << "12.50";
         QTest::newRow("eight significant digits") << 123456.789 << "0" << true << "123456.79";
         QTest::newRow("rounded at the eighth digit") << 1234567.891 << "0" << true << "1234567.90";
+        QTest::newRow("rounded once, not at the eighth digit first") << 10000.0051 << "0" << true << "10000.01";
+        QTest::newRow("rounding carries into a seventh digit") << 999999.996 << "0" << true << "1000000.00";
+        QTest::newRow("eight digits before the point") << 12345678.9 << "0" << true << "12345679.00";
         QTest::newRow("nine digits before the point") << 123456789.0 << "0" << true << "1.2345679E+08";
     }
     void arrears()

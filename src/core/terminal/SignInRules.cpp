@@ -2,6 +2,7 @@
 
 #include "core/platform/Gbk.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SignInRules {
@@ -23,10 +24,17 @@ bool RefusedForArrears(double owed, const QString &fineCont)
 
 QString AmountText(double owed)
 {
+    const int integerDigits = owed == 0 ? 0 : std::max(0, int(std::floor(std::log10(std::fabs(owed)))) + 1);
     // More than eight digits before the point cannot be shown in eight significant digits.
-    if (owed != 0 && std::floor(std::log10(std::fabs(owed))) + 1 > 8)
+    if (integerDigits > 8)
         return QString::number(owed, 'E', 7);
-    return QString::number(QString::number(owed, 'g', 8).toDouble(), 'f', 2);
+    // Rounded once, to two decimals or to eight significant digits, whichever keeps fewer:
+    // rounded to eight digits first, 10000.0051 would become 10000.005 and then 10000.00.
+    const int decimals = std::min(2, 8 - integerDigits);
+    QString text = QString::number(owed, 'f', decimals);
+    if (decimals == 0)
+        text += QLatin1Char('.');
+    return text + QString(2 - decimals, QLatin1Char('0')); // always two decimals shown
 }
 
 bool AnyDay(const WeekDays &days)
