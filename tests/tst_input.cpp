@@ -50,14 +50,15 @@ class TestInput : public TerminalTestCase
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         s->edCode()->setFocus();
     }
-    // Lets the poll tick a few times and checks that it read nothing meanwhile.
-    void verifyNoReadWhile()
+    // Lets the poll tick a few times and checks that it read nothing meanwhile: the code field
+    // keeps what it holds.
+    void verifyNoReadWhile(const QString &code = QString())
     {
         const int reads = TestEnv::instance().cardReader.counts().readCardNo;
         QSignalSpy ticks(&w->tmReadCard(), &QTimer::timeout);
         QTRY_VERIFY(ticks.count() >= 3);
         QCOMPARE(TestEnv::instance().cardReader.counts().readCardNo, reads);
-        QCOMPARE(s->edCode()->text(), QString());
+        QCOMPARE(s->edCode()->text(), code);
     }
 
 private Q_SLOTS:
@@ -295,6 +296,34 @@ private Q_SLOTS:
         QVERIFY(reader->send(CardReader.toLatin1() + "\r\n"));
         verifyNoReadWhile();
         QTest::mouseClick(s->edCode(), Qt::LeftButton);
+        QTRY_COMPARE(s->edCode()->text(), CardReader);
+    }
+
+    // A box about the chosen computer sends the focus to the computer field while the kiosk is
+    // not yet in front again: the code field has lost it all the same, and the poll waits.
+    void thePollWaitsWhileABoxSentTheFocusToTheComputerField_data()
+    {
+        QTest::addColumn<QString>("computer");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("no computer number") << QString() << QStringLiteral("没有输入计算机编号！");
+        QTest::newRow("no such computer") << QStringLiteral("99") << QStringLiteral("当前阅览室没有此编号的计算机！");
+    }
+    void thePollWaitsWhileABoxSentTheFocusToTheComputerField()
+    {
+        QFETCH(QString, computer);
+        QFETCH(QString, box);
+        deviceMode();
+        startWithCardReader(true);
+        s->pressFunctionKey(Qt::Key_F2);
+        QVERIFY(s->edJSJCode()->isVisible());
+        s->type(s->edJSJCode(), computer);
+        s->keyIn(QStringLiteral("R1"));
+        QCOMPARE(boxes->texts(), QStringList{box});
+        QTRY_COMPARE(QApplication::focusWidget(), s->edJSJCode());
+        QVERIFY(reader->send(CardReader.toLatin1() + "\r\n"));
+        verifyNoReadWhile(QStringLiteral("R1"));
+        // Back in the code field, the card is read.
+        QTest::keyClick(s->edJSJCode(), Qt::Key_Return);
         QTRY_COMPARE(s->edCode()->text(), CardReader);
     }
 

@@ -149,7 +149,13 @@ TSelfMain::TSelfMain(QWidget *parent)
     connect(ui->cbNotice, &QCheckBox::toggled, this, [this] { Guarded([this] { cbNoticeClick(); }); });
     connect(ui->btXuZhi, &QPushButton::clicked, this, [this] { Guarded([this] { btXuZhiClick(); }); });
     connect(new ClickFilter(ui->Image14), &ClickFilter::clicked, this, [this] { Guarded([this] { Image14Click(); }); });
-    ui->edCode->installEventFilter(this);
+    // The code field's enter and exit follow this window's focus. A box in front takes no focus
+    // from the window's controls; but when the window comes back with the focus on another
+    // control (moved there while the box stood), the code field has left it all the same.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now->window() == this)
+            Guarded([&] { now == ui->edCode ? edCodeEnter() : edCodeExit(); });
+    });
     ui->memOpr->installEventFilter(this);
     // The window sees every key first: the blocked keys on key-down, the function keys on
     // key-up, then the fields' own key handlers.
@@ -465,19 +471,9 @@ void TSelfMain::FormKeyUp(QKeyEvent *event)
 
 bool TSelfMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
-        return QWidget::eventFilter(watched, event);
-    // Another window coming to the front (a message box) takes no focus from the controls of
-    // this one: the code field stays this window's focused control meanwhile. (It gets the
-    // focus, whatever the reason, when the window comes back with the code field focused.)
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    if (event->type() == QEvent::FocusOut && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
-        return false;
-    if (watched == ui->edCode)
-        Guarded([&] { event->type() == QEvent::FocusIn ? edCodeEnter() : edCodeExit(); });
-    else if (watched == ui->memOpr && event->type() == QEvent::FocusIn)
+    if (watched == ui->memOpr && event->type() == QEvent::FocusIn)
         Guarded([this] { memOprEnter(); });
-    return false;
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------
