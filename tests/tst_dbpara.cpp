@@ -199,8 +199,10 @@ private Q_SLOTS:
         QCOMPARE(boxes.boxes().at(0).caption, QStringLiteral("提示信息"));
         QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
         QVERIFY(!dialog->isVisible());
-        // Nothing written, and an unreadable key left as it was.
-        QVERIFY(!QFileInfo(key().fileName()).isFile());
+        // Nothing written (the key may have been created, but holds no value), and an unreadable
+        // cipher key left as it was.
+        for (const char *name : {"ODBCNAME", "USERNAME", "PASSWORD"})
+            QCOMPARE(key().readString(QLatin1String(name)), QString());
         if (fault == QLatin1String("short")) {
             QFile f(keyFile);
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -208,23 +210,45 @@ private Q_SLOTS:
         }
     }
 
+    // A key that is missing and cannot be created: the error names it, the dialog stays open,
+    // and nothing is written (no rights message, which is for a key that exists).
+    void aKeyThatCannotBeCreatedReportsAndStaysOpen_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("parent key") << "parent"
+                                    << "HKEY_LOCAL_MACHINE\\SOFTWARE\\KelvaroSoft";
+        QTest::newRow("the key, below an existing parent") << "key"
+                                                           << "HKEY_LOCAL_MACHINE\\SOFTWARE\\KelvaroSoft\\Arvik";
+    }
     void aKeyThatCannotBeCreatedReportsAndStaysOpen()
     {
-        // A file where the parent key's folder should be.
+        QFETCH(QString, missing);
+        QFETCH(QString, named);
         const QString parent = QFileInfo(key().fileName()).absolutePath();
         QDir(parent).removeRecursively();
-        QFile f(parent);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
+        if (missing == QLatin1String("parent")) {
+            // A file where the parent key's folder should be.
+            QFile f(parent);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else {
+            // The parent is there, but no key can be made in its place: it leads nowhere.
+            QVERIFY(QDir().mkpath(parent));
+            QVERIFY(QFile::link(TestEnv::instance().root() + QStringLiteral("/no-such-folder/Arvik.conf"),
+                                key().fileName()));
+        }
         ModalHelper boxes;
         open();
         QTest::mouseClick(button("btMod"), Qt::LeftButton);
         QTest::mouseClick(button("btOk"), Qt::LeftButton);
         QCOMPARE(boxes.boxes().size(), 1);
-        QVERIFY(boxes.boxes().at(0).text.contains(QLatin1String("KelvaroSoft\\Arvik")));
+        QVERIFY2(boxes.boxes().at(0).text.endsWith(named), qPrintable(boxes.boxes().at(0).text));
         QCOMPARE(boxes.boxes().at(0).caption, ApplicationTitle());
         QVERIFY(dialog->isVisible());
+        QVERIFY(!key().exists());
+        QFile::remove(key().fileName());
         QFile::remove(parent);
+        QDir(parent).removeRecursively();
     }
 };
 

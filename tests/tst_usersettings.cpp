@@ -75,15 +75,30 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Platform::RegistryError, ReadUserSetting(QStringLiteral("ZHIWEN")));
     }
 
+    void aKeyThatCannotBeCreatedRaises_data()
+    {
+        QTest::addColumn<bool>("parentExists");
+        QTest::newRow("its parent cannot be created") << false;
+        QTest::newRow("it cannot be created below its parent") << true;
+    }
     void aKeyThatCannotBeCreatedRaises()
     {
+        QFETCH(bool, parentExists);
         const QString folder = TestEnv::instance().userDir() + QStringLiteral("/KelvaroSoft");
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        if (parentExists) {
+            // The key's place leads into a folder that does not exist.
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::link(TestEnv::instance().root() + QStringLiteral("/no-such-folder/Arvik.conf"),
+                                key().fileName()));
+        } else {
+            QFile blocker(folder); // a file where the parent's folder should be
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
         QVERIFY_THROWS_EXCEPTION(Platform::RegistryError,
                                  WriteUserSetting(QStringLiteral("ZHIWEN"), QStringLiteral("No")));
+        QFile::remove(key().fileName());
         QFile::remove(folder);
+        QDir(folder).removeRecursively();
     }
 
     void aKeyThatCannotBeOpenedIsPassedOverSilently()

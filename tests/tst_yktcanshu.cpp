@@ -486,7 +486,7 @@ private Q_SLOTS:
 
     void aKeyThatCannotBeCreatedGivesTheErrorBox()
     {
-        // A file where the key's folder should be.
+        // A file where the parent key's folder should be: the parent is the key that fails.
         const QString folder = QFileInfo(arvikKey().fileName()).absolutePath();
         QDir(folder).removeRecursively();
         QFile f(folder);
@@ -500,7 +500,7 @@ private Q_SLOTS:
         QCOMPARE(boxes->boxes().size(), 1);
         QCOMPARE(boxes->boxes().at(0).caption, ApplicationTitle());
         QCOMPARE(boxes->boxes().at(0).icon, QMessageBox::Critical);
-        QVERIFY(boxes->boxes().at(0).text.contains(u"KelvaroSoft\\Arvik"_s));
+        QVERIFY(boxes->boxes().at(0).text.endsWith(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\KelvaroSoft"_s));
         QCOMPARE(JSPara.YktOk, u"0"_s);
         // The layout was copied before the store was reached.
         QCOMPARE(JSPara.YkLen, 7);

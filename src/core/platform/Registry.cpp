@@ -1,6 +1,7 @@
 #include "core/platform/Registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -50,8 +51,15 @@ QString RegistryKey::readString(const QString &name) const
 
 void RegistryKey::create() const
 {
+    // The folder stands for the parent key and the file for the key itself: a created key
+    // exists, empty, before any value is written to it.
     const QFileInfo info(fileName());
     if (!QDir().mkpath(info.absolutePath()))
+        throw RegistryError(QStringLiteral("Failed to create key %1").arg(path().section(QLatin1Char('\\'), 0, -2)));
+    if (info.exists()) // a key already, or something in its place that cannot be opened for writing
+        return;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw RegistryError(QStringLiteral("Failed to create key %1").arg(path()));
 }
 
