@@ -127,6 +127,28 @@ private Q_SLOTS:
         verifyKioskRestored();
     }
 
+    // Enter in the notice leaves the window open; on the focused exit button it closes it.
+    void enterPressesOnlyTheFocusedButton()
+    {
+        addNotices({u"上机须知。"_s});
+        start();
+        DialogDriver driver;
+        driver.next<TXuZhi>([&](TXuZhi *d) {
+            memo(d)->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), memo(d));
+            for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter})
+                QTest::keyClick(memo(d), enter);
+            QVERIFY(d->isVisible());
+            QTest::keyClick(memo(d), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), exitButton(d));
+            QTest::keyClick(exitButton(d), Qt::Key_Return);
+            QVERIFY(!d->isVisible());
+        });
+        QTest::mouseClick(TerminalFixture::child<QPushButton>(w.get(), "btXuZhi"), Qt::LeftButton);
+        QCOMPARE(driver.driven(), 1);
+        verifyKioskRestored();
+    }
+
     void closeBoxClosesItLikeTheExitButton()
     {
         addNotices({u"须知"_s});

@@ -161,6 +161,26 @@ private Q_SLOTS:
         QCOMPARE(ZoomRate, 10);
     }
 
+    // Enter on the track bar chooses nothing; on the focused OK button it confirms.
+    void enterPressesOnlyTheFocusedButton()
+    {
+        start();
+        zoomThroughTheIcon([&](TSetZoomInOut *d) {
+            const ZoomDialog z{d};
+            z.tbPos()->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), z.tbPos());
+            z.key(Qt::Key_Right);
+            for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter})
+                z.key(enter);
+            QVERIFY(d->isVisible());
+            QVERIFY(!userKey().exists());
+            z.key(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), z.button("btOK"));
+            QTest::keyClick(z.button("btOK"), Qt::Key_Return);
+        });
+        QCOMPARE(userKey().readString(u"WIN_ZOOM_RATE_"_s), u"11"_s);
+    }
+
     // The dialog on a kiosk started with the factor 1.5: it is not scaled itself, the user moves
     // the track bar with keys and the mouse, asks for the recommended factor and confirms.
     void dialogOnTheKiosksScreenStoresTheChosenFactor()

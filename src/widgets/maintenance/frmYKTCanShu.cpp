@@ -224,7 +224,7 @@ void TYKTCanShu::fitScrollRange()
 
 bool TYKTCanShu::FormKeyPress(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    if (!IsEnter(event))
         return false;
     focusNextChild();
     return true;

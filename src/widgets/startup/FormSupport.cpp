@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QDialog>
 #include <QFont>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -205,6 +206,32 @@ void ApplyZoomRule(QWidget *window, int z)
             s.widget->setFont(f);
         }
     }
+}
+
+bool IsEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+namespace {
+
+class EnterStop final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return watched == parent() && event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent *>(event));
+    }
+};
+
+} // namespace
+
+void EnterPressesOnlyTheFocusedButton(QDialog *dialog)
+{
+    dialog->installEventFilter(new EnterStop(dialog));
 }
 
 bool ShowHelpPage(int key, Qt::KeyboardModifiers modifiers, const QString &fileName)

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QDialog;
+class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
@@ -41,6 +42,13 @@ template <typename F> void Guarded(F &&handler)
 // The zoom rule applied by the scalable windows at creation: client size times z div 10,
 // then every control (position, size, font) by z*80 : 800.
 void ApplyZoomRule(QWidget *window, int z);
+
+// Enter, from the main keyboard or the keypad.
+bool IsEnter(const QKeyEvent *event);
+// A button of the dialog takes Enter only while it has the focus; Enter that another control
+// leaves to the dialog does nothing, as in the window system's dialogs, rather than pressing
+// the dialog's default button.
+void EnterPressesOnlyTheFocusedButton(QDialog *dialog);
 
 // Opens a dialog's help page on Ctrl+F1 (exactly Ctrl); returns whether it did.
 bool ShowHelpPage(int key, Qt::KeyboardModifiers modifiers, const QString &fileName);

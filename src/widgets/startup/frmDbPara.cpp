@@ -101,7 +101,7 @@ void TDbPara::btExitClick()
 
 bool TDbPara::FormKeyPress(QObject *target, QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    if (!IsEnter(event))
         return false;
     if (qobject_cast<QLineEdit *>(target)) {
         focusNextChild();

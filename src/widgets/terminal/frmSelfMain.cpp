@@ -57,11 +57,6 @@ QDateTime zeroDateTime()
     return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
-bool isEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
 // A key that puts a character into an edit (Enter and Backspace included), as opposed to the
 // keys that move the focus or only act as commands.
 bool isCharacterKey(const QKeyEvent *event)
@@ -485,7 +480,7 @@ void TSelfMain::edCodeKeyPress(QKeyEvent *event)
     // key press that finds one character (one byte) in the field.
     if (ZhiWenMode && Platform::GbkLength(ui->edCode->text()) == 1)
         KeyInStart = Platform::LocalNow();
-    if (!isEnter(event))
+    if (!IsEnter(event))
         return;
     if (!ZhiWenMode) {
         ui->edPass->setFocus();
@@ -502,13 +497,13 @@ void TSelfMain::edCodeKeyPress(QKeyEvent *event)
 
 void TSelfMain::edPassKeyPress(QKeyEvent *event)
 {
-    if (isEnter(event))
+    if (IsEnter(event))
         btSelectClick();
 }
 
 void TSelfMain::edJSJCodeKeyPress(QKeyEvent *event)
 {
-    if (isEnter(event))
+    if (IsEnter(event))
         ui->edCode->setFocus();
 }
 

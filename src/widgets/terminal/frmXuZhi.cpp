@@ -13,6 +13,7 @@ TXuZhi::TXuZhi(QWidget *owner)
       ui(new Ui::TXuZhi)
 {
     ui->setupUi(this);
+    EnterPressesOnlyTheFocusedButton(this);
     connect(ui->btExit, &QPushButton::clicked, this, [this] { Guarded([this] { btExitClick(); }); });
     new KeyPreview(this, [this](QObject *, QEvent *event) {
         // A held key comes up once for each repeat: only its real release counts.
