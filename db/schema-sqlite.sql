@@ -50,7 +50,7 @@ create table lib_computer (
   cp_code    varchar(10) not null collate nocase,
   cp_roomid  integer not null,
   cp_status  char(1),
-  cp_ip      varchar(50),
+  cp_ip      varchar(50) collate rtrim, -- an address of blanks is empty, as under SQL Server
   primary key (cp_roomid, cp_code)
 );
 create index ix_computer_room_status on lib_computer (cp_roomid, cp_status);

@@ -444,6 +444,7 @@ private Q_SLOTS:
         QTest::newRow("compared as text: 10 before 9") << QStringList{u"9|1|127.0.0.9"_s, u"10|1|127.0.0.10"_s} << "10";
         QTest::newRow("busy ones are skipped") << QStringList{u"1|2|127.0.0.1"_s, u"2|1|127.0.0.2"_s} << "2";
         QTest::newRow("no address, never proposed") << QStringList{u"1|1|"_s, u"2|1|127.0.0.2"_s} << "2";
+        QTest::newRow("an address of blanks is none") << QStringList{u"1|1|   "_s, u"2|1|127.0.0.2"_s} << "2";
         QTest::newRow("none with an address") << QStringList{u"1|1|"_s} << "";
         QTest::newRow("blanks trimmed") << QStringList{u"7  |1|127.0.0.7"_s} << "7";
     }
