@@ -1,5 +1,6 @@
 #include "widgets/terminal/rptPinTiao.h"
 
+#include "widgets/platform/PrintSystem.h"
 #include "widgets/startup/FormSupport.h"
 
 #include <QFontMetricsF>
@@ -107,5 +108,7 @@ bool PrintReceipt(const QList<ReceiptRow> &rows, QString *problem)
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("回执单据"));
-    return PrintReceiptOn(printer, rows, problem);
+    if (!PrintReceiptOn(printer, rows, problem))
+        return false;
+    return Platform::PrintJobTaken() || failed(problem);
 }

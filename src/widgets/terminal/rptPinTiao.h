@@ -35,7 +35,7 @@ private:
 
 // Prints the slips on the system's default printer, without preview, and returns when the
 // printer has them. False, with a sentence for the reader's box, when no default printer is
-// installed or the printing failed.
+// installed, the printing failed or the print system refused the job.
 bool PrintReceipt(const QList<ReceiptRow> &rows, QString *problem);
 // The same slips on a printer the caller set up (a PDF file, for one).
 bool PrintReceiptOn(QPrinter &printer, const QList<ReceiptRow> &rows, QString *problem);

@@ -1,0 +1,166 @@
+// The receipt handed to a real print queue: a print server of the test's own (CUPS, on a socket
+// in the test's folder) whose default queue takes or refuses jobs.
+
+#include "fixture/ModalHelper.h"
+#include "fixture/TerminalFixture.h"
+#include "fixture/TestEnv.h"
+#include "widgets/startup/FormSupport.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime Noon(QDate(2026, 12, 9), QTime(12, 0, 7));
+const QString Queue = u"receipts"_s;
+
+// A CUPS scheduler in a folder of its own, reached through a socket there, with one queue that
+// writes what it prints to /dev/null.
+class PrintServer
+{
+public:
+    PrintServer()
+    {
+        if (!m_dir.isValid() || QStandardPaths::findExecutable(u"lpadmin"_s).isEmpty() ||
+            !QFileInfo::exists(u"/usr/sbin/cupsd"_s)) {
+            m_problem = u"no CUPS scheduler (cups-daemon, cups-client) on this machine"_s;
+            return;
+        }
+        for (const char *sub : {"root", "spool", "cache", "state", "log"})
+            QDir(m_dir.path()).mkpath(QLatin1String(sub));
+        write(u"cupsd.conf"_s,
+              u"Listen %1\nLogLevel warn\nDefaultAuthType None\nWebInterface No\n"
+              "Browsing No\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"_s.arg(socket()));
+        write(u"cups-files.conf"_s, u"ServerRoot %1/root\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
+                                    "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
+                                    "FileDevice Yes\nSandboxing Relaxed\n"_s.arg(m_dir.path()));
+        // Its output goes nowhere: a scheduler left behind must not hold the test's output open.
+        m_cupsd.setStandardOutputFile(QProcess::nullDevice());
+        m_cupsd.setStandardErrorFile(QProcess::nullDevice());
+        m_cupsd.start(u"/usr/sbin/cupsd"_s, {u"-f"_s, u"-c"_s, m_dir.filePath(u"cupsd.conf"_s), u"-s"_s,
+                                             m_dir.filePath(u"cups-files.conf"_s)});
+        // Ready once it answers on its socket.
+        const QDeadlineTimer deadline(30000);
+        while (!run(u"lpstat"_s, {u"-r"_s})) {
+            if (m_cupsd.state() == QProcess::NotRunning || deadline.hasExpired()) {
+                m_problem = u"the CUPS scheduler did not start: %1"_s.arg(m_output);
+                return;
+            }
+            QTest::qWait(50);
+        }
+        if (!run(u"lpadmin"_s, {u"-p"_s, Queue, u"-E"_s, u"-v"_s, u"file:///dev/null"_s}))
+            m_problem = u"no queue: %1"_s.arg(m_output);
+    }
+    ~PrintServer()
+    {
+        m_cupsd.terminate();
+        m_cupsd.waitForFinished(10000);
+    }
+    QString problem() const { return m_problem; }
+    QString socket() const { return m_dir.filePath(u"cups.sock"_s); }
+
+    bool accept(bool jobs) { return run(jobs ? u"cupsaccept"_s : u"cupsreject"_s, {Queue}); }
+    // The jobs the queue has taken, printed or not.
+    int jobs()
+    {
+        run(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s, Queue});
+        return int(m_output.split(u'\n', Qt::SkipEmptyParts).size());
+    }
+
+private:
+    void write(const QString &name, const QString &text)
+    {
+        QFile f(m_dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    bool run(const QString &program, const QStringList &arguments)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"CUPS_SERVER"_s, socket());
+        p.setProcessEnvironment(env);
+        p.start(program, arguments);
+        p.waitForFinished(30000);
+        m_output = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    QTemporaryDir m_dir{u"/tmp/arvik-cups-XXXXXX"_s}; // short: a socket's path has a small limit
+    QProcess m_cupsd;
+    QString m_problem;
+    QString m_output;
+};
+
+PrintServer *server = nullptr;
+
+} // namespace
+
+class TestPrintQueue : public TerminalTestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!server->problem().isEmpty())
+            QSKIP(qPrintable(server->problem()));
+    }
+    void init()
+    {
+        TerminalFixture::setUpRoom();
+        TestEnv::instance().setServerClock(Noon);
+        TestEnv::instance().setLocalClock(Noon);
+        TerminalFixture::addReader(u"R1"_s);
+    }
+    void cleanup() { stop(); }
+
+    // A queue that takes the slip prints it without a word; one that refuses it has the reader
+    // told, and the sign-in stands either way.
+    void theSlipGoesToTheDefaultQueue_data()
+    {
+        QTest::addColumn<bool>("accepting");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("the queue takes jobs") << true << QStringList();
+        QTest::newRow("the queue refuses jobs") << false << QStringList{u"回执单据打印失败，请检查打印机！"_s};
+    }
+    void theSlipGoesToTheDefaultQueue()
+    {
+        QFETCH(bool, accepting);
+        QFETCH(QStringList, said);
+        QVERIFY(server->accept(accepting));
+        const int before = server->jobs();
+        start();
+        s->pressFunctionKey(Qt::Key_F3);
+        s->signIn(u"R1"_s, u"pw"_s);
+        QCOMPARE(boxes->texts(), said);
+        QCOMPARE(TestEnv::instance().scalar("select pe_sign from lib_people where pe_id = 'R1'").toString(), u"1"_s);
+        QCOMPARE(s->lbNotice1()->text(), u"成功"_s);
+        QCOMPARE(s->edCode()->text(), QString());
+        QCOMPARE(server->jobs(), before + (accepting ? 1 : 0));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TestEnv::setUpProcess();
+    // The print server is started before anything asks for a printer: the CUPS library reads
+    // where its server is once.
+    PrintServer printServer;
+    server = &printServer;
+    qputenv("CUPS_SERVER", printServer.socket().toLocal8Bit());
+    qputenv("PRINTER", Queue.toLocal8Bit());
+    qunsetenv("LPDEST");
+    QApplication app(argc, argv);
+    InstallFontSubstitutes();
+    TestPrintQueue t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_printqueue.moc"
