@@ -7,6 +7,7 @@
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QtTest>
 
@@ -465,6 +466,33 @@ private Q_SLOTS:
         s->clickBox(s->ckbSelect());
         QVERIFY(!s->edJSJCode()->isVisible());
         QCOMPARE(s->edJSJCode()->text(), proposed);
+    }
+
+    // A number longer than its field is proposed from its start, as the reader must read it.
+    void aLongNumberIsProposedFromItsStart()
+    {
+        const QString number = u"0-PC-12345"_s;
+        const QString itsStart = number.left(4);
+        setComputers({itsStart + u"|1|127.0.0.1"_s});
+        start();
+        QLineEdit *field = s->edJSJCode();
+        const auto proposed = [&] {
+            s->clickBox(s->ckbSelect());
+            QCoreApplication::processEvents(); // laid out and painted as the window would be
+            return field->grab().toImage();
+        };
+        const QImage shortOne = proposed();
+        QCOMPARE(field->text(), itsStart);
+        s->clickBox(s->ckbSelect());
+        setComputers({number + u"|1|127.0.0.1"_s});
+        const QImage longOne = proposed();
+        QCOMPARE(field->text(), number);
+        QVERIFY(field->fontMetrics().horizontalAdvance(number) > field->contentsRect().width()); // it does not fit
+        const QRect startPart(0, 0, field->fontMetrics().horizontalAdvance(itsStart), field->height());
+        QCOMPARE(longOne.copy(startPart), shortOne.copy(startPart));
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(read && read->textInterface());
+        QCOMPARE(read->textInterface()->cursorPosition(), 0);
     }
 
     // A search that fails leaves no number behind: an old one could name a busy computer.

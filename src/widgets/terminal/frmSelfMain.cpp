@@ -72,8 +72,9 @@ void replaceText(QLineEdit *field, const QString &text)
         field->setText(text);
 }
 
-// Gives a reader's detail its text, read from its start: setting a text leaves the caret at its
-// end, and a text longer than its field would show only its end.
+// Gives a field a text to be read from its start (a reader's detail, a proposed computer):
+// setting a text leaves the caret at its end, and a text longer than its field would show only
+// its end.
 void showDetail(QLineEdit *field, const QString &text)
 {
     replaceText(field, text);
@@ -931,7 +932,7 @@ void TSelfMain::GetFreeOkComputer()
     const QString proposal = qrTmp.eof() ? QString() : Platform::TrimControl(qrTmp.textOrEmpty("cp_code"));
     qrTmp.close();
     emptyOnError.dismiss();
-    replaceText(ui->edJSJCode, proposal);
+    showDetail(ui->edJSJCode, proposal);
     if (ui->edJSJCode->text().isEmpty())
         ui->edJSJCode->setFocus();
     else
