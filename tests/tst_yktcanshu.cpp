@@ -209,6 +209,11 @@ private Q_SLOTS:
         QCOMPARE(grbEdit()->geometry(), groupBox);
         QCOMPARE(child("OKButton")->geometry(), exitButton);
         QCOMPARE(dialog->font().pointSizeF(), 9.0 * zoom / 10);
+        // Every text grows with the dialog, also where a style sheet colours it.
+        for (QWidget *w : dialog->findChildren<QWidget *>()) {
+            if (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w))
+                QVERIFY2(qFuzzyCompare(w->fontInfo().pointSizeF(), 9.0 * zoom / 10), qPrintable(w->objectName()));
+        }
         // The exit button stays on the bottom panel, and the group box shows whole.
         QCOMPARE(child("Panel1")->geometry().bottom(), dialog->rect().bottom());
         QVERIFY(child("ScrollContents")->visibleRegion().boundingRect().contains(grbEdit()->geometry()));

@@ -175,8 +175,9 @@ void collect(QWidget *parent, QList<Scaled> &out)
         auto *w = qobject_cast<QWidget *>(o);
         if (!w || w->isWindow())
             continue;
-        const qreal pt = w->testAttribute(Qt::WA_SetFont) ? w->font().pointSizeF() : -1;
-        out.append({w, w->geometry(), pt});
+        // Every control gets its own scaled font: one under a style sheet does not follow a
+        // change of its parent's font.
+        out.append({w, w->geometry(), w->font().pointSizeF()});
         collect(w, out);
     }
 }
