@@ -86,9 +86,11 @@ private Q_SLOTS:
             QCOMPARE(memo(d)->toPlainText(), shown);
             QVERIFY(memo(d)->isReadOnly());
             QVERIFY(memo(d)->verticalScrollBar()->isVisible());
-            // The light 3-D colour behind the text, where no text is.
+            // The light 3-D colour behind the text, where no text is: the grey of the kiosk's log.
             const QImage seen = memo(d)->viewport()->grab().toImage();
-            QCOMPARE(seen.pixel(seen.width() - 3, seen.height() - 3), d->palette().color(QPalette::Midlight).rgb());
+            const QImage log = s->memOpr()->viewport()->grab().toImage();
+            QCOMPARE(seen.pixel(seen.width() - 3, seen.height() - 3), log.pixel(log.width() - 3, log.height() - 3));
+            QCOMPARE(seen.pixel(seen.width() - 3, seen.height() - 3), qRgb(227, 227, 227));
             // Only a close box; over the kiosk, in the middle.
             QVERIFY(d->windowFlags() & Qt::WindowCloseButtonHint);
             QVERIFY(!(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));

@@ -40,9 +40,10 @@ void TXuZhi::FormCreate()
 
     if (ShareMsg == QLatin1String("VIEW")) {
         ui->DBMemo1->setReadOnly(true);
-        // The light 3-D colour of the desktop (COLOR_3DLIGHT on Windows) marks the text as read-only.
+        // The light 3-D colour of the desktop marks the text as read-only, as it does the
+        // kiosk's log and reader details.
         QPalette p = ui->DBMemo1->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Midlight));
+        p.setColor(QPalette::Base, QColor(227, 227, 227));
         ui->DBMemo1->setPalette(p);
     }
 }
