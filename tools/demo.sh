@@ -33,12 +33,16 @@ INI
 # The settings file that ties this terminal to room 1 (server address 127.0.0.1).
 printf '[参数]\nSERVERIP=127.0.0.1\nHIDEPEOPLE=5\n' > "$demo/system/Arvik.ini"
 
-# Machine-wide settings: none, so the built-in data source "ArvikODBC" with the login "sa" is
-# used and the terminal has no campus-card reader. (Once the connection dialog saves its
-# parameters, they live in $demo/machine/KelvaroSoft/Arvik.conf.)
-
 export ODBCINI="$demo/odbc/odbc.ini" ODBCSYSINI="$demo/odbc"
 export ARVIK_SYSTEM_DIR="$demo/system" XDG_CONFIG_DIRS="$demo/machine" XDG_CONFIG_HOME="$demo/user"
+
+# Machine-wide settings as an installed terminal has them: the connection (data source
+# "ArvikODBC", login "sa", empty password, enciphered) in $demo/machine/KelvaroSoft/Arvik.conf,
+# written by the settings command together with the factory fallback operator password. Once
+# that file exists, a missing connection value is empty rather than built in, so a terminal whose
+# campus-card settings were saved first would not find its database at the next start.
+# No campus-card reader.
+printf 'TelMorn\n' | "$top/build/bin/arvik-config" set-fallback-password
 
 cat <<TXT
 Demo reading room set up in $demo
