@@ -508,6 +508,8 @@ void TYKTCanShu::cbOkSignClick()
 void TYKTCanShu::btModClick()
 {
     kvShowParaForm(quintptr(window()->winId()));
+    // Without a window manager nothing hands the keyboard back when the library's dialog closes.
+    activateWindow();
     // Stored for the next start: the running poll keeps its interval until then.
     ReadCardPollSettings();
 }
