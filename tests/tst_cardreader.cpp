@@ -1,6 +1,7 @@
 // The campus-card reader library on its own, driven through its C interface with a
 // pseudo-terminal standing in for the reader. Links the library only, never the terminal.
 
+#include "LineAssembler.h"
 #include "ReaderSettings.h"
 #include "fixture/WhenModal.h"
 #include "kvykt.h"
@@ -513,6 +514,62 @@ private Q_SLOTS:
         QCOMPARE(m_reader->descriptorsOnDevice(), 0);
         QCOMPARE(kvCloseCom(), 0);
         QCOMPARE(kvInitCom(), KVYKT_DEVICE_MISSING);
+    }
+
+    // The reader is plugged in again (here under the name the settings now give): the next
+    // read finds it and reads its cards, without the terminal opening the port again.
+    void readerPluggedInAgainIsReadAgain()
+    {
+        QCOMPARE(openOnReader(), KVYKT_OK);
+        m_reader->unplug();
+        QCOMPARE(readCard().result, KVYKT_NO_CARD);
+        QCOMPARE(m_reader->descriptorsOnDevice(), 0);
+
+        m_reader = std::make_unique<FakeCardReader>();
+        QVERIFY(m_reader->isValid());
+        QVERIFY(KvYktTesting::pointCardLibraryAt(m_reader->devicePath()));
+        QCOMPARE(readCard().result, KVYKT_NO_CARD);
+        QCOMPARE(m_reader->descriptorsOnDevice(), 1);
+        QVERIFY(m_reader->send(GoodLine));
+        QCOMPARE(readCard().text, GoodNumber);
+    }
+
+    // A card swiped while the host only runs its event loop is taken in at once and handed
+    // out at the next read.
+    void numberArrivingMeanwhileIsKept()
+    {
+        QCOMPARE(openOnReader(), KVYKT_OK);
+        QVERIFY(m_reader->send(GoodLine));
+        QTRY_COMPARE(m_reader->pendingInput(), 0); // the event loop runs, the library reads
+        QCOMPARE(readCard().text, GoodNumber);
+        QCOMPARE(readCard().result, KVYKT_NO_CARD);
+    }
+
+    // A swiped card counts as at the reader for five seconds from the end of its line; asked
+    // for later, it is gone (whoever swiped it may have left).
+    void aSwipeCountsForFiveSeconds_data()
+    {
+        QTest::addColumn<QByteArrayList>("pieces"); // fed at 0 ms, 1000 ms, ...
+        QTest::addColumn<qint64>("askedAt");
+        QTest::addColumn<QByteArray>("handedOut");
+        QTest::newRow("at once") << QByteArrayList{"111\r\n"} << qint64(0) << QByteArray("111");
+        QTest::newRow("five seconds later") << QByteArrayList{"111\r\n"} << qint64(5000) << QByteArray("111");
+        QTest::newRow("a moment more") << QByteArrayList{"111\r\n"} << qint64(5001) << QByteArray();
+        QTest::newRow("counted from the line's end")
+            << QByteArrayList{"11", "1\r\n"} << qint64(5500) << QByteArray("111");
+        QTest::newRow("a later swipe counts anew")
+            << QByteArrayList{"111\r\n", "", "222\r\n"} << qint64(6000) << QByteArray("222");
+    }
+    void aSwipeCountsForFiveSeconds()
+    {
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(qint64, askedAt);
+        QFETCH(QByteArray, handedOut);
+        KvYkt::LineAssembler lines;
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            lines.feed(pieces.at(i), 1000 * i);
+        lines.expire(askedAt);
+        QCOMPARE(lines.hasNumber() ? lines.takeNumber() : QByteArray(), handedOut);
     }
 
     // ---- Settings -------------------------------------------------------------------------

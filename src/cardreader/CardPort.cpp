@@ -3,6 +3,7 @@
 #include "ReaderSettings.h"
 #include "kvykt.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSerialPort>
 
@@ -16,6 +17,12 @@ namespace {
 // One round takes whatever the driver holds (up to QSerialPort's 32 KiB chunk); a few
 // rounds bound the time a read may spend on a device that floods the line.
 constexpr int MaxPollRounds = 8;
+
+// A steady clock in milliseconds, for the age of a swiped card.
+qint64 nowMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
 
 int openFailure(QSerialPort::SerialPortError error)
 {
@@ -71,6 +78,9 @@ int CardPort::open()
     // right here because the port is still inside its own read; the close comes as soon
     // as control is back in the event loop.
     QSerialPort *raw = port.get();
+    // What arrives while the host's event loop runs is taken in at once, so that a number
+    // counts from when it was swiped, not from when it is asked for.
+    QObject::connect(raw, &QSerialPort::readyRead, raw, [this, raw] { m_lines.feed(raw->readAll(), nowMs()); });
     QObject::connect(raw, &QSerialPort::errorOccurred, raw, [this, raw](QSerialPort::SerialPortError error) {
         if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
             return;
@@ -93,6 +103,7 @@ void CardPort::close()
         m_port.reset();
     }
     m_lost = false;
+    m_reopen = false;
     m_lines.reset();
 }
 
@@ -104,6 +115,17 @@ void CardPort::releaseLostPort()
     m_port->disconnect();
     m_port->close();
     m_lines.reset();
+    m_reopen = true;
+}
+
+void CardPort::reopenIfLost()
+{
+    // A reader that went away (unplugged, hung up) is looked for again at each read until it
+    // is back: the terminal opens the port only at its start. One closed on purpose is not.
+    if (!m_reopen || isOpen())
+        return;
+    if (open() != KVYKT_OK)
+        m_reopen = true;
 }
 
 bool CardPort::isOpen() const
@@ -123,13 +145,13 @@ void CardPort::poll()
             break;
     }
     if (m_lost) {
-        // The device went away (unplugged, hung up). Reads report no card until the
-        // terminal opens the port again.
+        // The device went away (unplugged, hung up). Reads report no card until it is back.
         close();
+        m_reopen = true;
         return;
     }
     m_port->clearError();
-    m_lines.feed(m_port->readAll());
+    m_lines.feed(m_port->readAll(), nowMs());
 }
 
 void CardPort::beep()
@@ -145,7 +167,9 @@ void CardPort::beep()
 
 int CardPort::read(char *buffer, int bufferSize, bool withBeep)
 {
+    reopenIfLost();
     poll();
+    m_lines.expire(nowMs());
     // A read asked for by hand (F1/F12) answers with a beep, card or not.
     if (withBeep)
         beep();

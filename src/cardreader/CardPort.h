@@ -29,10 +29,12 @@ private:
     void poll();
     void beep();
     void releaseLostPort();
+    void reopenIfLost();
 
     std::unique_ptr<QSerialPort> m_port;
     LineAssembler m_lines;
     bool m_lost = false;
+    bool m_reopen = false; // the device went away while open: look for it again
 };
 
 // The library's one reader.

@@ -12,11 +12,11 @@ bool isPrintable(char c)
 
 } // namespace
 
-void LineAssembler::feed(QByteArrayView bytes)
+void LineAssembler::feed(QByteArrayView bytes, qint64 nowMs)
 {
     for (const char c : bytes) {
         if (c == '\r' || c == '\n') {
-            endLine();
+            endLine(nowMs);
             continue;
         }
         if (m_discarding)
@@ -30,13 +30,15 @@ void LineAssembler::feed(QByteArrayView bytes)
     }
 }
 
-void LineAssembler::endLine()
+void LineAssembler::endLine(qint64 nowMs)
 {
     // Padding spaces some readers add are not part of the number; a blank line is no
     // number (a CRLF ending is a CR line end followed by an empty LF line).
     const QByteArray number = m_line.trimmed();
-    if (!m_discarding && !number.isEmpty())
+    if (!m_discarding && !number.isEmpty()) {
         m_latest = number;
+        m_latestAt = nowMs;
+    }
     m_line.clear();
     m_discarding = false;
 }
@@ -46,6 +48,12 @@ QByteArray LineAssembler::takeNumber()
     QByteArray number;
     number.swap(m_latest);
     return number;
+}
+
+void LineAssembler::expire(qint64 nowMs)
+{
+    if (nowMs - m_latestAt > HoldMs)
+        m_latest.clear();
 }
 
 void LineAssembler::reset()
