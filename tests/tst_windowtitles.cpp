@@ -80,6 +80,25 @@ private Q_SLOTS:
         QCOMPARE(boxTitles, QStringList{twice(QStringLiteral("警告信息"))});
     }
 
+    // Another program had the keyboard and has gone: without a window manager the keyboard is
+    // nobody's until a window takes it, and the kiosk takes it as it starts.
+    void theKioskTakesTheKeyboardAsItStarts()
+    {
+        {
+            QWidget before;
+            before.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&before));
+            before.activateWindow();
+            QTRY_VERIFY(before.isActiveWindow());
+        }
+        QTRY_VERIFY(!QApplication::activeWindow());
+        std::unique_ptr<QWidget> w(CreateMainWindow());
+        QVERIFY(qobject_cast<TSelfMain *>(w.get()));
+        ShowMainWindow(w.get());
+        QTRY_VERIFY(w->isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), w->findChild<QWidget *>(QStringLiteral("edCode")));
+    }
+
     void unconfiguredKioskSaysSoUnderItsCaption()
     {
         TestEnv::instance().writeIni(QString());

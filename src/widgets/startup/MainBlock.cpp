@@ -52,6 +52,12 @@ void InitApplication()
     InstallQtChineseTexts();
 }
 
+void ShowMainWindow(QWidget *mainWindow)
+{
+    mainWindow->show();
+    mainWindow->activateWindow();
+}
+
 int MainBlock(QApplication &app)
 {
     ShareMsg.clear();
@@ -59,7 +65,7 @@ int MainBlock(QApplication &app)
     app.setQuitOnLastWindowClosed(true);
     Platform::CardLibrary::instance().load();
     QWidget *mainWindow = CreateMainWindow();
-    mainWindow->show();
+    ShowMainWindow(mainWindow);
     const int rc = app.exec();
     delete LibDM;
     return rc;
