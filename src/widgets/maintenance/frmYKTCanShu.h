@@ -12,7 +12,7 @@ class QKeyEvent;
 class QSqlTableModel;
 
 // The operator's dialog for this terminal's campus-card interface: the shared card-number
-// layout of lib_yikatong (read-only here), whether this terminal has a card reader (YKT_OK),
+// layout of lib_yikatong (shown, not edited here), whether this terminal has a card reader (YKT_OK),
 // and the card library's own communication-parameter dialog.
 class TYKTCanShu final : public QDialog
 {
