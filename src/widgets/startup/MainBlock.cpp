@@ -50,6 +50,7 @@ void InitApplication()
     QApplication::setOrganizationName(QStringLiteral("KelvaroSoft"));
     InstallFontSubstitutes();
     InstallQtChineseTexts();
+    MaskSecretsForScreenReaders();
 }
 
 void ShowMainWindow(QWidget *mainWindow)

@@ -1,0 +1,124 @@
+// What the kiosk hands to screen readers through the accessibility bridge, with the bridge
+// really on: CTest runs this program in a D-Bus session of its own under a virtual X server,
+// and the program starts the accessibility bus there. Without them it skips.
+
+#include "fixture/ModalHelper.h"
+#include "fixture/TerminalFixture.h"
+#include "fixture/TestEnv.h"
+#include "widgets/startup/FormSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A text change as handed on towards the screen reader.
+struct Seen
+{
+    QString field;
+    bool showsStars; // the field shows stars for what it holds
+    QString text;    // what was inserted and removed
+};
+QList<Seen> seen;
+
+void record(QAccessibleEvent *event)
+{
+    QString text;
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+        text = static_cast<QAccessibleTextInsertEvent *>(event)->textInserted();
+        break;
+    case QAccessible::TextRemoved:
+        text = static_cast<QAccessibleTextRemoveEvent *>(event)->textRemoved();
+        break;
+    case QAccessible::TextUpdated: {
+        const auto *e = static_cast<QAccessibleTextUpdateEvent *>(event);
+        text = e->textRemoved() + e->textInserted();
+        break;
+    }
+    default:
+        return;
+    }
+    const auto *edit = qobject_cast<QLineEdit *>(event->object());
+    seen.append({event->object() ? event->object()->objectName() : QString(),
+                 edit && edit->echoMode() != QLineEdit::Normal, text});
+}
+
+} // namespace
+
+class TestScreenReader : public TerminalTestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != "xcb"_L1)
+            QSKIP("no X server could be reached");
+        const QDeadlineTimer deadline(20000);
+        while (!QAccessible::isActive() && !deadline.hasExpired())
+            QTest::qWait(20);
+        if (!QAccessible::isActive())
+            QSKIP("no accessibility bus (D-Bus session, at-spi2-core)");
+        // Everything the kiosk hands on passes the program's own masking first, then is recorded.
+        QAccessible::installUpdateHandler(record);
+        MaskSecretsForScreenReaders();
+    }
+    void init()
+    {
+        TerminalFixture::setUpRoom();
+        TerminalFixture::addReader(u"R1"_s, u"xyz"_s);
+        seen.clear();
+    }
+    void cleanup() { stop(); }
+
+    // The reader's password and the operator's reach the screen reader as stars, typed, set and
+    // cleared; the reader's code as it is.
+    void secretsReachTheScreenReaderAsStars()
+    {
+        start();
+        s->signIn(u"R1"_s, u"xyz"_s); // typed key by key; the input reset clears both fields
+        QCOMPARE(s->lbNotice1()->text(), u"成功"_s);
+        boxes->typeNext(u"oper12"_s);
+        s->pressFunctionKey(Qt::Key_F8);    // the operator's password box
+        QVERIFY(!s->edPass()->isVisible()); // the right password: reader-device mode
+        QStringList secret, code;
+        for (const Seen &change : std::as_const(seen)) {
+            if (change.showsStars)
+                secret << change.text;
+            else if (change.field == "edCode"_L1)
+                code << change.text;
+        }
+        QVERIFY2(code.join(QString()).contains(u"R1"_s), qPrintable(code.join(u',')));
+        // Three stars typed and three cleared in the reader's field, six set in the operator's.
+        QVERIFY2(secret.join(QString()) == QString(12, u'*'), qPrintable(secret.join(u',')));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TestEnv::setUpProcess();
+    qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QApplication app(argc, argv);
+    // The bus screen readers listen on; Qt's bridge finds it once it is up.
+    QProcess busLauncher;
+    const QString launcher = u"/usr/libexec/at-spi-bus-launcher"_s;
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") && QFileInfo::exists(launcher)) {
+        busLauncher.setStandardOutputFile(QProcess::nullDevice());
+        busLauncher.setStandardErrorFile(QProcess::nullDevice());
+        busLauncher.start(launcher, {u"--launch-immediately"_s});
+    }
+    TestScreenReader t;
+    const int rc = QTest::qExec(&t, argc, argv);
+    busLauncher.terminate();
+    busLauncher.waitForFinished(5000);
+    return rc;
+}
+
+#include "tst_screenreader.moc"
