@@ -207,6 +207,32 @@ private Q_SLOTS:
         QVERIFY(boxes->boxes().isEmpty());
     }
 
+    // Enter on a button that has the focus presses it, as the window system's buttons do.
+    void enterPressesTheFocusedButton()
+    {
+        TerminalFixture::addReader(QStringLiteral("R2"));
+        start();
+        s->type(s->edCode(), QStringLiteral("R2"));
+        s->type(s->edPass(), QStringLiteral("pw"));
+        QTest::keyClick(s->edPass(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s->btSelect());
+        QTest::keyClick(s->btSelect(), Qt::Key_Return);
+        QCOMPARE(sign(QStringLiteral("R2")), QStringLiteral("1"));
+
+        auto *notice = TerminalFixture::child<QPushButton>(w.get(), "btXuZhi");
+        notice->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), notice);
+        bool opened = false;
+        QTimer::singleShot(0, this, [&] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        });
+        QTest::keyClick(notice, Qt::Key_Enter);
+        QVERIFY(opened);
+    }
+
     void theLogAndTheReceiptBoxSendTheFocusBack()
     {
         start();
