@@ -90,6 +90,31 @@ private Q_SLOTS:
         QCOMPARE(accessibleName(w->findChild<QLineEdit *>(field)), name);
     }
 
+    // Groups inside the kiosk's frame, and the zoom icon, by their own titles rather than by the
+    // frame's.
+    void groupsAreAnnouncedByTheirOwnTitles_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("frame") << "grbBox"
+                               << "电子阅览室读者上机登记";
+        QTest::newRow("sign-in") << "GroupBox2"
+                                 << "签到";
+        QTest::newRow("log") << "GroupBox1"
+                             << "操作记录";
+        QTest::newRow("reader panel") << "grpPeople"
+                                      << "读者信息";
+        QTest::newRow("zoom icon") << "Image14"
+                                   << "设置操作界面放大倍数";
+    }
+    void groupsAreAnnouncedByTheirOwnTitles()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        auto w = fixture.open();
+        QCOMPARE(accessibleName(w->findChild<QWidget *>(control)), name);
+    }
+
     void verdictWordsAreAnnouncedOnlyWhenShown()
     {
         auto w = fixture.open();

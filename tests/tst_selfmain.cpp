@@ -9,6 +9,7 @@
 #include "fixture/TestEnv.h"
 #include "testing/FakeCardReader.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QScreen>
 #include <QStringEncoder>
@@ -502,6 +503,10 @@ private Q_SLOTS:
         QCOMPARE(YktLibOk, true);
         QCOMPARE(w->ReaderReady, ready);
         QCOMPARE(TerminalFixture::child<QGroupBox>(w.get(), "GroupBox2")->title(), caption);
+        // What a screen reader announces for the group.
+        QAccessibleInterface *group =
+            QAccessible::queryAccessibleInterface(TerminalFixture::child<QGroupBox>(w.get(), "GroupBox2"));
+        QCOMPARE(group->text(QAccessible::Name), caption);
         QCOMPARE(w->tmReadCard().isActive(), pollMs >= 0);
         if (pollMs >= 0)
             QCOMPARE(w->tmReadCard().interval(), pollMs);

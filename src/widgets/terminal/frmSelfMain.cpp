@@ -349,6 +349,8 @@ void TSelfMain::startCardReader()
     }
     ui->GroupBox2->setTitle(ReaderReady ? QStringLiteral("签到【按[F1]或[F12]读卡】")
                                         : QStringLiteral("签到【一卡通初始化失败！】"));
+    // A group inside another is announced by the outer one's title unless it is named.
+    ui->GroupBox2->setAccessibleName(ui->GroupBox2->title());
 }
 
 void TSelfMain::placeRoomName()
