@@ -10,6 +10,7 @@
 #include "fixture/TestEnv.h"
 #include "widgets/terminal/frmXuZhi.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QScrollBar>
@@ -148,6 +149,27 @@ private Q_SLOTS:
         });
         QTest::mouseClick(TerminalFixture::child<QPushButton>(w.get(), "btXuZhi"), Qt::LeftButton);
         QCOMPARE(driver.driven(), 1);
+        verifyKioskRestored();
+    }
+
+    // The notice is read line by line with the arrow keys, where a screen reader follows the caret.
+    void theArrowKeysGoThroughTheNotice()
+    {
+        const QStringList lines{u"一、先签到。"_s, u"二、后上机。"_s, u"三、记住签退。"_s};
+        addNotices({lines.join(u'\n')});
+        start();
+        openNotice([&](TXuZhi *d) {
+            QPlainTextEdit *m = memo(d);
+            m->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), m);
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(m);
+            QVERIFY(read && read->textInterface());
+            QCOMPARE(read->textInterface()->cursorPosition(), 0);
+            QTest::keyClick(m, Qt::Key_Down);
+            QTest::keyClick(m, Qt::Key_Down);
+            QCOMPARE(read->textInterface()->cursorPosition(), int(lines.at(0).size() + lines.at(1).size() + 2));
+            QCOMPARE(m->toPlainText(), lines.join(u'\n')); // still read-only
+        });
         verifyKioskRestored();
     }
 

@@ -330,6 +330,15 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), s->edCode());
         // After a datagram the window pauses 500 ms and proposes the next free computer.
         QCOMPARE(env.pauses(), computer.isEmpty() ? QList<int>() : QList<int>{500});
+        // A sentence of two lines is read line by line with the arrow keys, where a screen
+        // reader follows the caret.
+        if (notice.contains(u'\n')) {
+            s->memNotice()->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), s->memNotice());
+            QTest::keyClick(s->memNotice(), Qt::Key_Down);
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(s->memNotice());
+            QCOMPARE(read->textInterface()->cursorPosition(), int(notice.indexOf(u'\n') + 1));
+        }
     }
 
     void aNameWithAQuoteSignsIn()

@@ -127,6 +127,9 @@ TSelfMain::TSelfMain(QWidget *parent)
     // The log and the notice line are only ever appended to or replaced: no undo history.
     ui->memOpr->setUndoRedoEnabled(false);
     ui->memNotice->setUndoRedoEnabled(false);
+    // The read-only sentence gets a caret all the same: the arrow keys (and a screen reader
+    // following them) reach its second line.
+    ui->memNotice->setTextInteractionFlags(ui->memNotice->textInteractionFlags() | Qt::TextSelectableByKeyboard);
     // Chinese, digits and Latin letters need no complex shaping: the window's texts are laid out
     // faster without it (scripts that need it are still shaped). Each control is told on its own,
     // as controls under a style sheet do not take the font of their parent.

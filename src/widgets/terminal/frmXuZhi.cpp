@@ -40,6 +40,9 @@ void TXuZhi::FormCreate()
 
     if (ShareMsg == QLatin1String("VIEW")) {
         ui->DBMemo1->setReadOnly(true);
+        // Read-only text has no caret of its own: without one, the arrow keys (and a screen
+        // reader following them) could not go past the first line.
+        ui->DBMemo1->setTextInteractionFlags(ui->DBMemo1->textInteractionFlags() | Qt::TextSelectableByKeyboard);
         // The light 3-D colour of the desktop marks the text as read-only, as it does the
         // kiosk's log and reader details.
         QPalette p = ui->DBMemo1->palette();
