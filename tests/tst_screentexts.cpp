@@ -7,8 +7,11 @@
 #include "widgets/startup/frmDbPara.h"
 #include "widgets/startup/frmFlash.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 class TestScreenTexts : public QObject
@@ -34,6 +37,7 @@ private Q_SLOTS:
         QTest::newRow("splash") << "splash";
         QTest::newRow("connection dialog") << "dialog";
     }
+    // Every caption, of a label, a check box or a button, shows whole with the installed fonts.
     void everyCaptionFitsItsLabel()
     {
         QFETCH(QString, window);
@@ -57,6 +61,24 @@ private Q_SLOTS:
                                     .arg(label->width())));
             // Nor is it cut by the edge of what holds it.
             QVERIFY2(label->x() >= 0 && label->geometry().right() < label->parentWidget()->width(), qPrintable(what));
+        }
+        // Check boxes and buttons: their caption beside the box, or inside the button.
+        for (QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
+            if (button->text().isEmpty() || !button->isVisibleTo(w.get()))
+                continue;
+            ++checked;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const bool box = qobject_cast<QCheckBox *>(button) != nullptr;
+            const QRect room = button->style()->subElementRect(
+                box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
+            const QString what = button->objectName() + QStringLiteral(" \"") + button->text() + QLatin1Char('"');
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= room.width(),
+                     qPrintable(QStringLiteral("%1 needs %2 pixels, has %3")
+                                    .arg(what)
+                                    .arg(button->fontMetrics().horizontalAdvance(button->text()))
+                                    .arg(room.width())));
         }
         QVERIFY(checked > 0);
     }
