@@ -83,6 +83,17 @@ class TestSignIn : public TerminalTestCase
                         QFAIL(qPrintable(QStringLiteral("the notice shows highlighted at %1,%2").arg(x).arg(y)));
         }
     }
+    // The whole sentence shows in the box: its last line ends within it (the document's height
+    // counts a margin below the last line too).
+    void verifyNoticeShowsWhole()
+    {
+        const QTextDocument *doc = s->memNotice()->document();
+        const qreal lastLineEnds = doc->size().height() - doc->documentMargin();
+        QVERIFY2(lastLineEnds <= s->memNotice()->viewport()->height(),
+                 qPrintable(QStringLiteral("the last line ends at %1, the box at %2")
+                                .arg(lastLineEnds)
+                                .arg(s->memNotice()->viewport()->height())));
+    }
     // Nothing was written for any reader.
     void verifyNothingWritten()
     {
@@ -96,6 +107,7 @@ class TestSignIn : public TerminalTestCase
         QCOMPARE(s->verdictColour(), Red);
         QCOMPARE(s->memNotice()->toPlainText(), sentence);
         verifyNoticeReadFromItsStart();
+        verifyNoticeShowsWhole();
         QCOMPARE(newLogLines().value(3), line);
         QCOMPARE(s->edCode()->text(), QString());
         QCOMPARE(s->edPass()->text(), QString());
@@ -236,6 +248,7 @@ private Q_SLOTS:
         QCOMPARE(s->verdictColour(), Red);
         QCOMPARE(s->memNotice()->toPlainText(),
                  QStringLiteral("您输入的密码不正确，注意密码的大小写，初始密码中的字符为大写！"));
+        verifyNoticeShowsWhole(); // the longest sentence, in three lines
         QCOMPARE(newLogLines().value(3), QStringLiteral(" *密码不正确"));
         QCOMPARE(s->edCode()->text(), QStringLiteral("R1"));
         QCOMPARE(s->edPass()->text(), typed);

@@ -32,6 +32,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QUdpSocket>
 
@@ -263,6 +264,12 @@ void TSelfMain::FormCreate()
     }
 
     ui->memNotice->clear();
+    // Lines as close as the original font's: the installed CJK fonts have taller lines, and
+    // the longest sentence must still show its three lines in the box. Every later line of the
+    // notice takes this from its first.
+    QTextBlockFormat tightLines;
+    tightLines.setLineHeight(80, QTextBlockFormat::ProportionalHeight);
+    QTextCursor(ui->memNotice->document()).setBlockFormat(tightLines);
     ui->memOpr->clear();
     m_logEntryLines.clear();
     for (const char *line :
