@@ -90,6 +90,30 @@ private Q_SLOTS:
         QCOMPARE(sign(QStringLiteral("R1")), QStringLiteral("1"));
     }
 
+    // Enter is the key that types a carriage return: with Shift or from the keypad too, not
+    // with Ctrl (a line feed) or Alt (no character at all).
+    void onlyEnterThatTypesAReturnCounts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("counts");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+    }
+    void onlyEnterThatTypesAReturnCounts()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, counts);
+        start();
+        s->type(s->edCode(), QStringLiteral("R1"));
+        QTest::keyClick(s->edCode(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(QApplication::focusWidget(), counts ? s->edPass() : s->edCode());
+    }
+
     void enterInTheComputerFieldGoesBackToTheCode()
     {
         start();

@@ -284,7 +284,9 @@ void ApplyZoomRule(QWidget *window, int z)
 
 bool IsEnter(const QKeyEvent *event)
 {
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // With Ctrl the key types a line feed, with Alt nothing: neither is Enter.
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 namespace {

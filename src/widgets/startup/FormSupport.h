@@ -43,7 +43,7 @@ template <typename F> void Guarded(F &&handler)
 // then every control (position, size, font) by z*80 : 800.
 void ApplyZoomRule(QWidget *window, int z);
 
-// Enter, from the main keyboard or the keypad.
+// Enter, from the main keyboard or the keypad, as it types a carriage return (also with Shift).
 bool IsEnter(const QKeyEvent *event);
 // A button of the dialog takes Enter only while it has the focus; Enter that another control
 // leaves to the dialog does nothing, as in the window system's dialogs, rather than pressing
