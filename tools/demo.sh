@@ -48,7 +48,12 @@ cat <<TXT
 Demo reading room set up in $demo
   Readers: T0001 (teacher), S0001 (student), S0002 (card reported lost), S0003 (owes money),
            S0004 (already at a computer), V0001 (visitor); every password is 123456.
+  Times (the computer's clock): teachers any day 00:00-23:59; students Monday to Saturday
+           08:00-21:30; visitors Saturday and Sunday 09:00-17:00.
+  Campus-card numbers (9 digits): 100000001 (T0001) to 100000006 (V0001), in that order.
   To close the kiosk: type SYSTEM as the reader code and the operator password 8888, then OK.
+  Running tools/demo.sh again starts from scratch; to start this demo again as it is now, see
+  "Starting the demo again" in README.md.
 TXT
 
 cd "$demo"
