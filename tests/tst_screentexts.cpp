@@ -137,6 +137,38 @@ private Q_SLOTS:
         QCOMPARE(accessibleName(w->findChild<QWidget *>(control)), name);
     }
 
+    // A screen reader asks for the word, sentence or line at the end of a field's text (as it
+    // does on Ctrl+Left): the answer comes, and it is the last one. A password field tells none.
+    void textAtTheEndOfAFieldIsTold_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("boundary");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("word") << "T0001" << int(QAccessible::WordBoundary) << "T0001";
+        QTest::newRow("last of two words") << "T0001 AB" << int(QAccessible::WordBoundary) << "AB";
+        QTest::newRow("sentence") << "AB " << int(QAccessible::SentenceBoundary) << "AB ";
+        QTest::newRow("line") << "T0001" << int(QAccessible::LineBoundary) << "T0001";
+    }
+    void textAtTheEndOfAFieldIsTold()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, boundary);
+        QFETCH(QString, told);
+        auto w = fixture.open();
+        Screen s(w.get());
+        s.type(s.edPass(), typed);
+        QTest::keyClicks(s.edCode(), typed);
+        int start = -1, end = -1;
+        QAccessibleTextInterface *code = QAccessible::queryAccessibleInterface(s.edCode())->textInterface();
+        const QString text =
+            code->textAtOffset(code->characterCount(), QAccessible::TextBoundaryType(boundary), &start, &end);
+        QCOMPARE(text, told);
+        QCOMPARE(end, int(typed.size()));
+        QAccessibleTextInterface *password = QAccessible::queryAccessibleInterface(s.edPass())->textInterface();
+        QCOMPARE(password->textAtOffset(1, QAccessible::TextBoundaryType(boundary), &start, &end), QString());
+        QCOMPARE(password->text(0, password->characterCount()), QString());
+    }
+
     void verdictWordsAreAnnouncedOnlyWhenShown()
     {
         auto w = fixture.open();

@@ -3,6 +3,7 @@
 #include "core/platform/CardLibrary.h"
 #include "core/startup/dmLibData.h"
 #include "core/startup/unGlobal.h"
+#include "widgets/platform/LineEditAccessible.h"
 #include "widgets/startup/FormSupport.h"
 #include "widgets/startup/frmDbPara.h"
 #include "widgets/startup/frmFlash.h"
@@ -51,6 +52,7 @@ void InitApplication()
     InstallFontSubstitutes();
     InstallQtChineseTexts();
     MaskSecretsForScreenReaders();
+    InstallLineEditAccessibility();
 }
 
 void ShowMainWindow(QWidget *mainWindow)
