@@ -9,9 +9,13 @@
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <limits>
@@ -83,15 +87,17 @@ class TestSignIn : public TerminalTestCase
                         QFAIL(qPrintable(QStringLiteral("the notice shows highlighted at %1,%2").arg(x).arg(y)));
         }
     }
-    // The whole sentence shows in the box: its last line ends within it (the document's height
-    // counts a margin below the last line too).
+    // The whole sentence shows in the box: the glyphs of its last line end within it.
     void verifyNoticeShowsWhole()
     {
         const QTextDocument *doc = s->memNotice()->document();
-        const qreal lastLineEnds = doc->size().height() - doc->documentMargin();
-        QVERIFY2(lastLineEnds <= s->memNotice()->viewport()->height(),
+        const QTextBlock last = doc->lastBlock();
+        const QTextLine line = last.layout()->lineAt(last.layout()->lineCount() - 1);
+        const qreal inkEnds =
+            doc->documentLayout()->blockBoundingRect(last).top() + line.y() + line.ascent() + line.descent();
+        QVERIFY2(inkEnds <= s->memNotice()->viewport()->height(),
                  qPrintable(QStringLiteral("the last line ends at %1, the box at %2")
-                                .arg(lastLineEnds)
+                                .arg(inkEnds)
                                 .arg(s->memNotice()->viewport()->height())));
     }
     // Nothing was written for any reader.

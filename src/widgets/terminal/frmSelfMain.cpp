@@ -264,12 +264,13 @@ void TSelfMain::FormCreate()
     }
 
     ui->memNotice->clear();
-    // Lines as close as the original font's: the installed CJK fonts have taller lines, and
-    // the longest sentence must still show its three lines in the box. Every later line of the
-    // notice takes this from its first.
+    // Lines as close as the original font's, and a narrow margin: the installed CJK fonts have
+    // taller lines, and the longest sentence must still show its three lines whole in the box.
+    // Every later line of the notice takes this from its first.
     QTextBlockFormat tightLines;
-    tightLines.setLineHeight(80, QTextBlockFormat::ProportionalHeight);
+    tightLines.setLineHeight(75, QTextBlockFormat::ProportionalHeight);
     QTextCursor(ui->memNotice->document()).setBlockFormat(tightLines);
+    ui->memNotice->document()->setDocumentMargin(2);
     ui->memOpr->clear();
     m_logEntryLines.clear();
     for (const char *line :
