@@ -112,6 +112,26 @@ private Q_SLOTS:
         QCOMPARE(accessibleName(w->findChild<QLineEdit *>(field)), name);
     }
 
+    // The connection dialog's fields, by their captions.
+    void connectionFieldsAreAnnouncedByTheirCaptions_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("data source") << "edOdbc"
+                                     << "ODBC名称";
+        QTest::newRow("login") << "edUser"
+                               << "登录标识号";
+        QTest::newRow("password") << "edPass"
+                                  << "密码";
+    }
+    void connectionFieldsAreAnnouncedByTheirCaptions()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        TDbPara dialog;
+        QCOMPARE(accessibleName(dialog.findChild<QLineEdit *>(field)), name);
+    }
+
     // Groups inside the kiosk's frame, and the zoom icon, by their own titles rather than by the
     // frame's.
     void groupsAreAnnouncedByTheirOwnTitles_data()
