@@ -7,7 +7,6 @@
 #include "widgets/startup/FormSupport.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,19 +45,17 @@ public:
         m_cupsd.start(u"/usr/sbin/cupsd"_s, {u"-f"_s, u"-c"_s, m_dir.filePath(u"cupsd.conf"_s), u"-s"_s,
                                              m_dir.filePath(u"cups-files.conf"_s)});
         // Ready once it answers on its socket and takes the queue (the first requests may
-        // still find it starting up).
-        const QDeadlineTimer deadline(30000);
-        const auto ready = [this] {
-            return run(u"lpstat"_s, {u"-r"_s}) && m_output.contains(u"is running"_s) &&
-                   run(u"lpadmin"_s, {u"-p"_s, Queue, u"-E"_s, u"-v"_s, u"file:///dev/null"_s});
-        };
-        while (!ready()) {
-            if (m_cupsd.state() == QProcess::NotRunning || deadline.hasExpired()) {
-                m_problem = u"the CUPS scheduler did not start: %1"_s.arg(m_output);
-                return;
-            }
-            QTest::qWait(50);
-        }
+        // still find it starting up); a scheduler that ended will not be.
+        bool ready = false;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                ready = run(u"lpstat"_s, {u"-r"_s}) && m_output.contains(u"is running"_s) &&
+                        run(u"lpadmin"_s, {u"-p"_s, Queue, u"-E"_s, u"-v"_s, u"file:///dev/null"_s});
+                return ready || m_cupsd.state() == QProcess::NotRunning;
+            },
+            30000);
+        if (!settled || !ready)
+            m_problem = u"the CUPS scheduler did not start: %1"_s.arg(m_output);
     }
     ~PrintServer()
     {

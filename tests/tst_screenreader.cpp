@@ -9,7 +9,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QtTest>
 
@@ -60,10 +59,7 @@ private Q_SLOTS:
     {
         if (QGuiApplication::platformName() != "xcb"_L1)
             QSKIP("no X server could be reached");
-        const QDeadlineTimer deadline(20000);
-        while (!QAccessible::isActive() && !deadline.hasExpired())
-            QTest::qWait(20);
-        if (!QAccessible::isActive())
+        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000))
             QSKIP("no accessibility bus (D-Bus session, at-spi2-core)");
         // Everything the kiosk hands on passes the program's own masking first, then is recorded.
         QAccessible::installUpdateHandler(record);
