@@ -5,7 +5,7 @@
 #include "fixture/ModalHelper.h"
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
-#include "widgets/startup/FormSupport.h"
+#include "widgets/platform/LineEditAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -63,7 +63,7 @@ private Q_SLOTS:
             QSKIP("no accessibility bus (D-Bus session, at-spi2-core)");
         // Everything the kiosk hands on passes the program's own masking first, then is recorded.
         QAccessible::installUpdateHandler(record);
-        MaskSecretsForScreenReaders();
+        InstallLineEditAccessibility();
     }
     void init()
     {

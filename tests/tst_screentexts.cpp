@@ -83,77 +83,55 @@ private Q_SLOTS:
         QVERIFY(checked > 0);
     }
 
-    void fieldsAreAnnouncedByTheirCaptions_data()
+    // Each field by its caption, each group by its own title rather than by the frame's.
+    void controlsAreAnnouncedByTheirOwnNames_data()
     {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("reader code") << "edCode"
-                                     << "证号(F5)";
-        QTest::newRow("password") << "edPass"
-                                  << "密码(F6)";
-        // The computer number has no caption of its own: it belongs to the box that shows it.
-        QTest::newRow("computer number") << "edJSJCode"
-                                         << "指定计算机(F2)";
-        // The reader's details, each by its own caption rather than all by the panel's title.
-        const char *const details[][2] = {
-            {"Editpe_name", "姓名"},        {"Editpe_id", "编号"},       {"DBEdit2", "性别"},
-            {"Editpe_telno", "电话号码"},   {"DBEdit5", "读者类型"},     {"Editpe_cost", "费用"},
-            {"Editpe_leftamt", "欠款金额"}, {"Editpe_deptment", "单位"}, {"Editpe_address", "住址"},
-            {"Editpe_email", "Email地址"},  {"DBEdit6", "办证日期"},     {"DBEdit7", "终止日期"},
-        };
-        for (const auto &[field, caption] : details)
-            QTest::newRow(field) << QString::fromLatin1(field) << QString::fromUtf8(caption);
-    }
-    void fieldsAreAnnouncedByTheirCaptions()
-    {
-        QFETCH(QString, field);
-        QFETCH(QString, name);
-        auto w = fixture.open();
-        QCOMPARE(accessibleName(w->findChild<QLineEdit *>(field)), name);
-    }
-
-    // The connection dialog's fields, by their captions.
-    void connectionFieldsAreAnnouncedByTheirCaptions_data()
-    {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("data source") << "edOdbc"
-                                     << "ODBC名称";
-        QTest::newRow("login") << "edUser"
-                               << "登录标识号";
-        QTest::newRow("password") << "edPass"
-                                  << "密码";
-    }
-    void connectionFieldsAreAnnouncedByTheirCaptions()
-    {
-        QFETCH(QString, field);
-        QFETCH(QString, name);
-        TDbPara dialog;
-        QCOMPARE(accessibleName(dialog.findChild<QLineEdit *>(field)), name);
-    }
-
-    // Groups inside the kiosk's frame, and the zoom icon, by their own titles rather than by the
-    // frame's.
-    void groupsAreAnnouncedByTheirOwnTitles_data()
-    {
+        QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
-        QTest::newRow("frame") << "grbBox"
-                               << "电子阅览室读者上机登记";
-        QTest::newRow("sign-in") << "GroupBox2"
-                                 << "签到";
-        QTest::newRow("log") << "GroupBox1"
-                             << "操作记录";
-        QTest::newRow("reader panel") << "grpPeople"
-                                      << "读者信息";
-        QTest::newRow("zoom icon") << "Image14"
-                                   << "设置操作界面放大倍数";
+        const char *const named[][3] = {
+            {"kiosk", "edCode", "证号(F5)"},
+            {"kiosk", "edPass", "密码(F6)"},
+            // The computer number has no caption of its own: it belongs to the box that shows it.
+            {"kiosk", "edJSJCode", "指定计算机(F2)"},
+            // The reader's details, each by its own caption rather than all by the panel's title.
+            {"kiosk", "Editpe_name", "姓名"},
+            {"kiosk", "Editpe_id", "编号"},
+            {"kiosk", "DBEdit2", "性别"},
+            {"kiosk", "Editpe_telno", "电话号码"},
+            {"kiosk", "DBEdit5", "读者类型"},
+            {"kiosk", "Editpe_cost", "费用"},
+            {"kiosk", "Editpe_leftamt", "欠款金额"},
+            {"kiosk", "Editpe_deptment", "单位"},
+            {"kiosk", "Editpe_address", "住址"},
+            {"kiosk", "Editpe_email", "Email地址"},
+            {"kiosk", "DBEdit6", "办证日期"},
+            {"kiosk", "DBEdit7", "终止日期"},
+            // Groups inside the kiosk's frame, and the zoom icon.
+            {"kiosk", "grbBox", "电子阅览室读者上机登记"},
+            {"kiosk", "GroupBox2", "签到"},
+            {"kiosk", "GroupBox1", "操作记录"},
+            {"kiosk", "grpPeople", "读者信息"},
+            {"kiosk", "Image14", "设置操作界面放大倍数"},
+            // The connection dialog's fields.
+            {"dialog", "edOdbc", "ODBC名称"},
+            {"dialog", "edUser", "登录标识号"},
+            {"dialog", "edPass", "密码"},
+        };
+        for (const auto &[window, control, name] : named)
+            QTest::addRow("%s %s", window, control)
+                << QString::fromLatin1(window) << QString::fromLatin1(control) << QString::fromUtf8(name);
     }
-    void groupsAreAnnouncedByTheirOwnTitles()
+    void controlsAreAnnouncedByTheirOwnNames()
     {
+        QFETCH(QString, window);
         QFETCH(QString, control);
         QFETCH(QString, name);
-        auto w = fixture.open();
+        std::unique_ptr<QWidget> w;
+        if (window == QLatin1String("kiosk"))
+            w = fixture.open();
+        else
+            w = std::make_unique<TDbPara>();
         QCOMPARE(accessibleName(w->findChild<QWidget *>(control)), name);
     }
 

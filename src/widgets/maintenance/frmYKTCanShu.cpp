@@ -232,8 +232,6 @@ bool TYKTCanShu::FormKeyPress(QKeyEvent *event)
 
 bool TYKTCanShu::FormKeyUp(QKeyEvent *event)
 {
-    if (event->isAutoRepeat())
-        return false;
     // A key that acted goes no further, also when it failed: no control has a use for it, and
     // a box shown on the way takes the focus, so the key must not come round to the form again
     // on its way up.

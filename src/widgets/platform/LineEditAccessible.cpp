@@ -159,10 +159,70 @@ QAccessibleInterface *lineEditFactory(const QString &className, QObject *object)
     return nullptr;
 }
 
+// The text changes of a field that shows stars, as the accessibility bridge gets them.
+QAccessible::UpdateHandler nextUpdateHandler = nullptr;
+
+void maskSecrets(QAccessibleEvent *event);
+
+void forward(QAccessibleEvent *event)
+{
+    if (nextUpdateHandler) {
+        nextUpdateHandler(event);
+        return;
+    }
+    // The platform's bridge is reached only while no handler is installed.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(maskSecrets);
+}
+
+QString stars(const QString &text)
+{
+    return QString(text.size(), QLatin1Char('*'));
+}
+
+void maskSecrets(QAccessibleEvent *event)
+{
+    const auto *edit = qobject_cast<QLineEdit *>(event->object());
+    if (!edit || edit->echoMode() == QLineEdit::Normal) {
+        forward(event);
+        return;
+    }
+    // Each text event also says where the caret went.
+    const auto send = [event](QAccessibleTextCursorEvent &&masked) {
+        masked.setCursorPosition(static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition());
+        forward(&masked);
+    };
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
+        send(QAccessibleTextInsertEvent(e->object(), e->changePosition(), stars(e->textInserted())));
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        const auto *e = static_cast<QAccessibleTextRemoveEvent *>(event);
+        send(QAccessibleTextRemoveEvent(e->object(), e->changePosition(), stars(e->textRemoved())));
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        const auto *e = static_cast<QAccessibleTextUpdateEvent *>(event);
+        send(QAccessibleTextUpdateEvent(e->object(), e->changePosition(), stars(e->textRemoved()),
+                                        stars(e->textInserted())));
+        break;
+    }
+    default:
+        forward(event);
+    }
+}
+
 } // namespace
 
 void InstallLineEditAccessibility()
 {
-    static const bool installed = (QAccessible::installFactory(lineEditFactory), true);
-    Q_UNUSED(installed);
+    static const bool factoryInstalled = (QAccessible::installFactory(lineEditFactory), true);
+    Q_UNUSED(factoryInstalled);
+    // Ahead of whatever handled the events so far (a test's recorder, or none: the bridge).
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(maskSecrets);
+    if (previous != maskSecrets)
+        nextUpdateHandler = previous;
 }

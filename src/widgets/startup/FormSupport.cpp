@@ -3,7 +3,6 @@
 #include "core/startup/unGlobal.h"
 #include "widgets/platform/HelpOpener.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QChildEvent>
 #include <QDialog>
@@ -82,78 +81,6 @@ public:
 
 } // namespace
 
-namespace {
-
-QAccessible::UpdateHandler nextUpdateHandler = nullptr;
-
-bool holdsSecret(QObject *object)
-{
-    const auto *edit = qobject_cast<QLineEdit *>(object);
-    return edit && edit->echoMode() != QLineEdit::Normal;
-}
-
-QString stars(const QString &text)
-{
-    return QString(text.size(), QLatin1Char('*'));
-}
-
-void maskSecrets(QAccessibleEvent *event);
-
-void forward(QAccessibleEvent *event)
-{
-    if (nextUpdateHandler) {
-        nextUpdateHandler(event);
-        return;
-    }
-    // The platform's bridge is reached only while no handler is installed.
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(maskSecrets);
-}
-
-void maskSecrets(QAccessibleEvent *event)
-{
-    if (!holdsSecret(event->object())) {
-        forward(event);
-        return;
-    }
-    switch (event->type()) {
-    case QAccessible::TextInserted: {
-        const auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
-        QAccessibleTextInsertEvent masked(e->object(), e->changePosition(), stars(e->textInserted()));
-        masked.setCursorPosition(e->cursorPosition());
-        forward(&masked);
-        return;
-    }
-    case QAccessible::TextRemoved: {
-        const auto *e = static_cast<QAccessibleTextRemoveEvent *>(event);
-        QAccessibleTextRemoveEvent masked(e->object(), e->changePosition(), stars(e->textRemoved()));
-        masked.setCursorPosition(e->cursorPosition());
-        forward(&masked);
-        return;
-    }
-    case QAccessible::TextUpdated: {
-        const auto *e = static_cast<QAccessibleTextUpdateEvent *>(event);
-        QAccessibleTextUpdateEvent masked(e->object(), e->changePosition(), stars(e->textRemoved()),
-                                          stars(e->textInserted()));
-        masked.setCursorPosition(e->cursorPosition());
-        forward(&masked);
-        return;
-    }
-    default:
-        forward(event);
-    }
-}
-
-} // namespace
-
-void MaskSecretsForScreenReaders()
-{
-    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(maskSecrets);
-    if (previous != maskSecrets)
-        nextUpdateHandler = previous;
-}
-
 void MaskWithStars(QLineEdit *edit)
 {
     auto *style = new StarMaskStyle;
@@ -209,6 +136,9 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         // ignores travels on to the parents: the form sees it once, where it first arrives.
         auto *receiver = qobject_cast<QWidget *>(watched);
         if (!receiver || receiver->window() != m_form->window())
+            return false;
+        // A held key comes up once for each repeat: only its real release is the form's.
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->isAutoRepeat())
             return false;
         if (event == m_seenEvent && m_seenReceiver && receiver != m_seenReceiver &&
             receiver->isAncestorOf(m_seenReceiver))

@@ -67,10 +67,6 @@ void InstallQtChineseTexts();
 // Every character of a secret typed into the field shows as '*', whatever the platform's style
 // would use.
 void MaskWithStars(QLineEdit *edit);
-// What a field that shows stars holds reaches screen readers as stars too. Qt hands the
-// characters typed into such a field to the accessibility bridge as they are, and a screen
-// reader speaks them aloud. Call once, at start.
-void MaskSecretsForScreenReaders();
 
 // A modal message box over its owner (by default the active window); returns the button pressed.
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,
@@ -81,7 +77,8 @@ QMessageBox::StandardButton MessageBox(const QString &text, const QString &capti
 // Shows a dialog modally and gives its owner the keyboard back afterwards; returns its result.
 int ExecModal(QDialog &dialog);
 
-// Gives a form the first look at every key press and release of its controls.
+// Gives a form the first look at every key press and release of its controls (of a held key,
+// the presses it repeats, and only the last release).
 class KeyPreview final : public QObject
 {
     Q_OBJECT

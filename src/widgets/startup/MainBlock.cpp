@@ -51,7 +51,6 @@ void InitApplication()
     QApplication::setOrganizationName(QStringLiteral("KelvaroSoft"));
     InstallFontSubstitutes();
     InstallQtChineseTexts();
-    MaskSecretsForScreenReaders();
     InstallLineEditAccessibility();
 }
 

@@ -162,8 +162,7 @@ TSelfMain::TSelfMain(QWidget *parent)
     new KeyPreview(this, [this](QObject *target, QEvent *event) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (event->type() == QEvent::KeyRelease) {
-            if (!key->isAutoRepeat())
-                FormKeyUp(key);
+            FormKeyUp(key);
             return false;
         }
         if (FormKeyDown(key))

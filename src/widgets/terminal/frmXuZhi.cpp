@@ -16,8 +16,7 @@ TXuZhi::TXuZhi(QWidget *owner)
     EnterPressesOnlyTheFocusedButton(this);
     connect(ui->btExit, &QPushButton::clicked, this, [this] { Guarded([this] { btExitClick(); }); });
     new KeyPreview(this, [this](QObject *, QEvent *event) {
-        // A held key comes up once for each repeat: only its real release counts.
-        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+        if (event->type() == QEvent::KeyRelease)
             FormKeyUp(static_cast<QKeyEvent *>(event));
         return false;
     });
