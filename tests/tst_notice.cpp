@@ -105,6 +105,23 @@ private Q_SLOTS:
         QVERIFY(boxes->boxes().isEmpty());
     }
 
+    // Some window managers give the window a minimise button all the same, and minimise the
+    // kiosk with it, leaving a blank screen. The window comes back at once.
+    void aMinimisedNoticeComesBack()
+    {
+        start();
+        openNotice([&](TXuZhi *d) {
+            // As the window manager's minimising reaches the window (the offscreen platform
+            // has no window manager to report it).
+            d->showMinimized();
+            QVERIFY(d->isMinimized());
+            QTRY_VERIFY(!d->isMinimized());
+            QVERIFY(d->isVisible());
+            QVERIFY(!w->isMinimized());
+        });
+        verifyKioskRestored();
+    }
+
     void longNoticeScrollsAndTypingChangesNothing()
     {
         QStringList lines;

@@ -240,6 +240,49 @@ void EnterPressesOnlyTheFocusedButton(QDialog *dialog)
     dialog->installEventFilter(new EnterStop(dialog));
 }
 
+namespace {
+
+// Some window managers (openbox among them) give every titled window a minimise button, whatever
+// the window asks for, and minimise the window together with the kiosk it belongs to. No
+// taskbar brings them back: the screen stays blank. So a window that asks for no minimise box
+// comes back as soon as it is minimised; the window manager then restores the kiosk with it.
+class MinimiseRefusal final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(watched);
+            const Qt::WindowFlags flags = window->windowFlags();
+            if (window->isWindow() && window->isMinimized() && !(flags & Qt::FramelessWindowHint) &&
+                !(flags & Qt::WindowMinimizeButtonHint))
+                // After the window system has finished minimising, or it would not hear of it.
+                QMetaObject::invokeMethod(
+                    window,
+                    [window] {
+                        if (window->isMinimized() && window->isVisible()) {
+                            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                            window->activateWindow();
+                        }
+                    },
+                    Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void KeepWindowsWithoutMinimiseBoxOnScreen()
+{
+    static MinimiseRefusal *refusal = nullptr;
+    if (!refusal)
+        qApp->installEventFilter(refusal = new MinimiseRefusal(qApp));
+}
+
 bool ShowHelpPage(int key, Qt::KeyboardModifiers modifiers, const QString &fileName)
 {
     const auto held = modifiers & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);

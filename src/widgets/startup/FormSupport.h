@@ -49,6 +49,9 @@ bool IsEnter(const QKeyEvent *event);
 // leaves to the dialog does nothing, as in the window system's dialogs, rather than pressing
 // the dialog's default button.
 void EnterPressesOnlyTheFocusedButton(QDialog *dialog);
+// A titled window without a minimise box (every window but the kiosk) that the window manager
+// minimises all the same comes back at once, and with it the kiosk.
+void KeepWindowsWithoutMinimiseBoxOnScreen();
 
 // Opens a dialog's help page on Ctrl+F1 (exactly Ctrl); returns whether it did.
 bool ShowHelpPage(int key, Qt::KeyboardModifiers modifiers, const QString &fileName);

@@ -52,6 +52,7 @@ void InitApplication()
     InstallFontSubstitutes();
     InstallQtChineseTexts();
     InstallLineEditAccessibility();
+    KeepWindowsWithoutMinimiseBoxOnScreen();
 }
 
 void ShowMainWindow(QWidget *mainWindow)
