@@ -35,6 +35,18 @@ class TestWindowTitles : public QObject
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(R"re(^\S+ = "(.*)"$)re")).match(out);
         return m.hasMatch() ? m.captured(1) : QStringLiteral("<%1>").arg(out);
     }
+    // A property that names a window: its id, as the X server holds it.
+    static QString xWindowProperty(QWidget *window, const char *name)
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(window->winId()), QLatin1String(name)});
+        if (!xprop.waitForFinished() || xprop.exitCode() != 0)
+            return QStringLiteral("<xprop failed>");
+        const QString out = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(R"re(# (0x[0-9a-f]+)$)re")).match(out);
+        return m.hasMatch() ? m.captured(1) : QStringLiteral("<%1>").arg(out);
+    }
     static QString xTitles(QWidget *window)
     {
         return xProperty(window, "_NET_WM_NAME") + QLatin1Char('|') + xProperty(window, "WM_NAME");
@@ -116,6 +128,42 @@ private Q_SLOTS:
         watch(boxes);
         ShowDefaultError(QStringLiteral("failure"));
         QCOMPARE(boxTitles, QStringList{twice(ApplicationTitle())});
+    }
+
+    // A box that follows another one belongs to the kiosk although no window is active yet
+    // (the closed box has not handed the activation back): a box that belongs to no window
+    // would open beneath the kiosk, which stays on top, and the kiosk would seem frozen.
+    void aBoxRightAfterAnotherBelongsToTheKiosk()
+    {
+        auto &env = TestEnv::instance();
+        // One free computer and one reader waiting: the crowding question comes; the record
+        // then fails.
+        env.sql("delete from lib_computer where cp_roomid = 1");
+        env.sql("insert into lib_computer values ('01', 1, '1', '127.0.0.1')");
+        TerminalFixture::addReader(QStringLiteral("W1"), QStringLiteral("pw"), QStringLiteral("ALL"),
+                                   QStringLiteral("正常"), 0, QStringLiteral("1"));
+        env.sql("update lib_people set pe_roomid = 1 where pe_id = 'W1'");
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        env.sql("create trigger no_writes before update on lib_people "
+                "begin select raise(abort, 'read-only table'); end");
+        ModalHelper boxes;
+        QList<QWidget *> owners;
+        QStringList transientFor;
+        boxes.inspect = [&](QWidget *box) {
+            owners << box->parentWidget();
+            transientFor << (QTest::qWaitForWindowExposed(box) ? xWindowProperty(box, "WM_TRANSIENT_FOR")
+                                                               : QStringLiteral("<not shown>"));
+        };
+        boxes.answerNext(QMessageBox::Yes);
+        auto w = fixture.open();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        Screen(w.get()).signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QCOMPARE(boxes.boxes().size(), 2);
+        QVERIFY(boxes.boxes().at(1).text.contains(QLatin1String("read-only table")));
+        QCOMPARE(owners, (QList<QWidget *>{w.get(), w.get()}));
+        const QString kiosk = QStringLiteral("0x%1").arg(w->winId(), 0, 16);
+        QCOMPARE(transientFor, (QStringList{kiosk, kiosk}));
     }
 
     void connectionDialogAndItsRightsMessage()

@@ -16,6 +16,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <algorithm>
+
 void ShowDefaultError(const QString &text)
 {
     MessageBox(text, ApplicationTitle(), QMessageBox::Critical);
@@ -89,12 +91,34 @@ void MaskWithStars(QLineEdit *edit)
     edit->setEchoMode(QLineEdit::Password);
 }
 
+namespace {
+
+// The window a box belongs to, and stays above: the kiosk window itself is always on top, and a
+// box that belonged to no window would open beneath it. Without a window named, it is the
+// active window; right after another box or dialog has closed none is active yet (the window
+// system hands the activation back later), and it is the dialog still open or the kiosk.
+QWidget *BoxOwner(QWidget *owner)
+{
+    if (owner)
+        return owner->window();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto onTop = std::find_if(windows.begin(), windows.end(), [](const QWidget *w) {
+        return w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint);
+    });
+    return onTop == windows.end() ? nullptr : *onTop;
+}
+
+} // namespace
+
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,
                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
                                        QWidget *owner)
 {
-    // Owned by a window, the box stays above it: the kiosk window itself is always on top.
-    QMessageBox box(icon, caption, text, buttons, owner ? owner->window() : QApplication::activeWindow());
+    QMessageBox box(icon, caption, text, buttons, BoxOwner(owner));
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(ExecModal(box));
