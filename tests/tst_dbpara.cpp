@@ -242,7 +242,9 @@ private Q_SLOTS:
         QTest::mouseClick(button("btMod"), Qt::LeftButton);
         QTest::mouseClick(button("btOk"), Qt::LeftButton);
         QCOMPARE(boxes.boxes().size(), 1);
-        QVERIFY2(boxes.boxes().at(0).text.endsWith(named), qPrintable(boxes.boxes().at(0).text));
+        // The key, and what stands for it here: the folder of the parent key, the file of the key.
+        const QString place = missing == QLatin1String("parent") ? parent : key().fileName();
+        QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("Failed to create key %1 (%2)").arg(named, place));
         QCOMPARE(boxes.boxes().at(0).caption, ApplicationTitle());
         QVERIFY(dialog->isVisible());
         QVERIFY(!key().exists());

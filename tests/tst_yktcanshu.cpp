@@ -505,7 +505,8 @@ private Q_SLOTS:
         QCOMPARE(boxes->boxes().size(), 1);
         QCOMPARE(boxes->boxes().at(0).caption, ApplicationTitle());
         QCOMPARE(boxes->boxes().at(0).icon, QMessageBox::Critical);
-        QVERIFY(boxes->boxes().at(0).text.endsWith(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\KelvaroSoft"_s));
+        QCOMPARE(boxes->boxes().at(0).text,
+                 u"Failed to create key HKEY_LOCAL_MACHINE\\SOFTWARE\\KelvaroSoft (%1)"_s.arg(folder));
         QCOMPARE(JSPara.YktOk, u"0"_s);
         // The layout was copied before the store was reached.
         QCOMPARE(JSPara.YkLen, 7);

@@ -52,15 +52,17 @@ QString RegistryKey::readString(const QString &name) const
 void RegistryKey::create() const
 {
     // The folder stands for the parent key and the file for the key itself: a created key
-    // exists, empty, before any value is written to it.
+    // exists, empty, before any value is written to it. An error names the key, and the folder
+    // or file that stands for it on this system.
     const QFileInfo info(fileName());
     if (!QDir().mkpath(info.absolutePath()))
-        throw RegistryError(QStringLiteral("Failed to create key %1").arg(path().section(QLatin1Char('\\'), 0, -2)));
+        throw RegistryError(QStringLiteral("Failed to create key %1 (%2)")
+                                .arg(path().section(QLatin1Char('\\'), 0, -2), info.absolutePath()));
     if (info.exists()) // a key already, or something in its place that cannot be opened for writing
         return;
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw RegistryError(QStringLiteral("Failed to create key %1").arg(path()));
+        throw RegistryError(QStringLiteral("Failed to create key %1 (%2)").arg(path(), info.absoluteFilePath()));
 }
 
 bool RegistryKey::isWritable() const
