@@ -447,6 +447,34 @@ private Q_SLOTS:
         QVERIFY(boxes->boxes().isEmpty());
     }
 
+    // By keys alone: into the edit box with Tab, the box ticked with Space, the edit ended by
+    // F3 or F4. The focus, which was in the box that is now disabled, goes on to the exit
+    // button rather than to nothing.
+    void endingAnEditByKeyLeavesTheFocusOnTheExitButton_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::newRow("F3 posts") << int(Qt::Key_F3);
+        QTest::newRow("F4 cancels") << int(Qt::Key_F4);
+    }
+    void endingAnEditByKeyLeavesTheFocusOnTheExitButton()
+    {
+        QFETCH(int, end);
+        addRow({7, 3, 2, 1, 0});
+        startUp();
+        open();
+        click(nav("nbEdit"));
+        QTRY_VERIFY(QApplication::focusWidget());
+        for (int i = 0; i < 5 && QApplication::focusWidget() != cbOkSign(); ++i)
+            key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cbOkSign());
+        key(Qt::Key_Space);
+        QVERIFY(cbOkSign()->isChecked());
+        key(Qt::Key(end));
+        QVERIFY(isBrowsing());
+        QCOMPARE(JSPara.YktOk, end == Qt::Key_F3 ? u"1"_s : u"0"_s);
+        QCOMPARE(QApplication::focusWidget(), child("OKButton"));
+    }
+
     void closingWhileEditingDiscards_data()
     {
         QTest::addColumn<bool>("exitButton");

@@ -465,8 +465,7 @@ void TYKTCanShu::Table1BeforePost()
 
 void TYKTCanShu::Table1AfterPost()
 {
-    ui->grbEdit->setEnabled(false);
-    ui->grbEdit->setTitle(QString());
+    leaveEditState();
 
     // The layout takes effect at once for the card reads; an empty length stops here.
     JSPara.YkLen = SettingToInt(FieldDelegate::textOf(fieldValue("yk_len")));
@@ -483,8 +482,18 @@ void TYKTCanShu::Table1AfterPost()
 void TYKTCanShu::Table1AfterCancel()
 {
     loadBoxes();
+    leaveEditState();
+}
+
+void TYKTCanShu::leaveEditState()
+{
+    // A disabled box takes the focus with it: the keyboard would be left with no control at
+    // all. The focus goes on to the exit button, where the dialog started.
+    const bool focusInBox = ui->grbEdit->isAncestorOf(QApplication::focusWidget());
     ui->grbEdit->setEnabled(false);
     ui->grbEdit->setTitle(QString());
+    if (focusInBox)
+        ui->OKButton->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -69,6 +69,7 @@ private:
     QVariant fieldValue(const char *column) const;
 
     void loadBoxes();
+    void leaveEditState();
     void alignPanels();
     void fitScrollRange();
 
