@@ -135,6 +135,21 @@ private Q_SLOTS:
         QCOMPARE(accessibleName(w->findChild<QWidget *>(control)), name);
     }
 
+    // The connection dialog is a window of its own, and is announced as the dialog it is,
+    // with what it says.
+    void theConnectionDialogIsAnnouncedAsADialog()
+    {
+        TDbPara dialog;
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(&dialog);
+        QCOMPARE(told->role(), QAccessible::Dialog);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("设置数据库连接参数"));
+        QCOMPARE(
+            told->text(QAccessible::Description),
+            QStringLiteral(
+                "数据库连接出错！！！ 首先检查数据库服务器是否已运行； 再检查与服务器的通信是否正常； "
+                "再检查数据库参数是否是正确（注意不要随意改动）。 确定无误后，重新运行系统。或与系统管理员联系。"));
+    }
+
     // A screen reader asks for the word, sentence or line at the end of a field's text (as it
     // does on Ctrl+Left): the answer comes, and it is the last one. A password field tells none.
     void textAtTheEndOfAFieldIsTold_data()

@@ -7,6 +7,8 @@
 #include "ui_frmDbPara.h"
 #include "widgets/startup/FormSupport.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -15,13 +17,30 @@ TDbPara *DbPara = nullptr;
 
 namespace {
 const QString ArvikKey = QStringLiteral("Arvik");
+
+// The dialog is a window of its own (the program's only one when the database cannot be opened),
+// not a QDialog: screen readers are told that it is a dialog all the same, so that they announce
+// it as one.
+QAccessibleInterface *describeAsDialog(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TDbPara") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
+    return nullptr;
 }
+} // namespace
 
 TDbPara::TDbPara(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui(new Ui::TDbPara)
 {
+    static const bool described = (QAccessible::installFactory(describeAsDialog), true);
+    Q_UNUSED(described)
     ui->setupUi(this);
+    // What the dialog says, in reading order, for screen readers to read out as it opens.
+    QStringList says;
+    for (const QLabel *line : {ui->Label4, ui->Label5, ui->Label8, ui->Label6, ui->Label7})
+        says << line->text();
+    setAccessibleDescription(says.join(QLatin1Char(' ')));
     MaskWithStars(ui->edUser);
     MaskWithStars(ui->edPass);
     ui->grbBox->hide();
