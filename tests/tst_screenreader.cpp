@@ -24,9 +24,17 @@ struct Seen
     QString text;    // what was inserted and removed
 };
 QList<Seen> seen;
+// Where the focus went and where text was removed, in the order handed on: "Focus edCode",
+// "TextRemoved edCode".
+QStringList focusAndRemovals;
 
 void record(QAccessibleEvent *event)
 {
+    const QString name = event->object() ? event->object()->objectName() : QString();
+    if (event->type() == QAccessible::Focus)
+        focusAndRemovals << u"Focus "_s + name;
+    else if (event->type() == QAccessible::TextRemoved)
+        focusAndRemovals << u"TextRemoved "_s + name;
     QString text;
     switch (event->type()) {
     case QAccessible::TextInserted:
@@ -44,8 +52,7 @@ void record(QAccessibleEvent *event)
         return;
     }
     const auto *edit = qobject_cast<QLineEdit *>(event->object());
-    seen.append({event->object() ? event->object()->objectName() : QString(),
-                 edit && edit->echoMode() != QLineEdit::Normal, text});
+    seen.append({name, edit && edit->echoMode() != QLineEdit::Normal, text});
 }
 
 } // namespace
@@ -70,6 +77,7 @@ private Q_SLOTS:
         TerminalFixture::setUpRoom();
         TerminalFixture::addReader(u"R1"_s, u"xyz"_s);
         seen.clear();
+        focusAndRemovals.clear();
     }
     void cleanup() { stop(); }
 
@@ -93,6 +101,30 @@ private Q_SLOTS:
         QVERIFY2(code.join(QString()).contains(u"R1"_s), qPrintable(code.join(u',')));
         // Three stars typed and three cleared in the reader's field, six set in the operator's.
         QVERIFY2(secret.join(QString()) == QString(12, u'*'), qPrintable(secret.join(u',')));
+    }
+
+    // The notice is never focused, and screen readers read out what happens where the focus is:
+    // the sentence goes with the field the focus comes back to, which is focused before its text
+    // goes (a screen reader takes a change of text under a field that is not yet focused as the
+    // focus having arrived, and says nothing). Typing the next code takes the sentence away.
+    void theOutcomeGoesWithTheFieldTheFocusComesBackTo()
+    {
+        TerminalFixture::addReader(u"R2"_s, u"pw"_s, u"ALL"_s, u"挂失"_s);
+        start();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        s->signIn(u"R2"_s, u"pw"_s);
+        const QString sentence = u"此证号状态为[挂失]，不能使用！"_s;
+        QCOMPARE(s->memNotice()->toPlainText(), sentence);
+        QCOMPARE(QApplication::focusWidget(), s->edCode());
+        QCOMPARE(QAccessible::queryAccessibleInterface(s->edCode())->text(QAccessible::Description), sentence);
+        const qsizetype focus = focusAndRemovals.lastIndexOf(u"Focus edCode"_s);
+        const qsizetype cleared = focusAndRemovals.lastIndexOf(u"TextRemoved edCode"_s);
+        QVERIFY2(focus >= 0 && focus < cleared, qPrintable(focusAndRemovals.join(u',')));
+
+        QTest::keyClicks(s->edCode(), u"R1"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(s->edCode())->text(QAccessible::Description), QString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(s->edPass())->text(QAccessible::Description), QString());
     }
 };
 

@@ -156,6 +156,7 @@ TSelfMain::TSelfMain(QWidget *parent)
         if (now && now->window() == this)
             Guarded([&] { now == ui->edCode ? edCodeEnter() : edCodeExit(); });
     });
+    connect(ui->edCode, &QLineEdit::textEdited, this, [this] { tellScreenReaders(QString()); });
     ui->memOpr->installEventFilter(this);
     // The window sees every key first: the blocked keys on key-down, the function keys on
     // key-up, then the fields' own key handlers.
@@ -583,6 +584,7 @@ void TSelfMain::ReadOneYiKaTong()
 
 void TSelfMain::enterCardCode(const QString &code)
 {
+    tellScreenReaders(QString());
     ui->edCode->setText(Platform::TrimControl(code));
     ui->edCode->selectAll();
     ui->edCode->setFocus();
@@ -616,8 +618,19 @@ void TSelfMain::setVerdict(const QString &a, const QString &b, bool success)
     ui->lbNotice1->setText(b);
 }
 
+void TSelfMain::tellScreenReaders(const QString &sentence)
+{
+    // The notice is never focused, and a screen reader reads out only what happens where the
+    // focus is. The sentence becomes the description of the two fields, which a screen reader
+    // reads with the field the focus comes back to, or as it changes under the focus. It goes
+    // once the reader types the next code, so as not to be read again with it.
+    for (QLineEdit *field : {ui->edCode, ui->edPass})
+        field->setAccessibleDescription(sentence);
+}
+
 void TSelfMain::setNotice(const QString &sentence)
 {
+    tellScreenReaders(sentence);
     // The new sentence goes in after the old one, which then goes: the notice keeps its
     // document, its layout and its view, and lays the text out once, at the end of the edit
     // block. Each sentence is read from its start: the notice's caret stays there, and as the
@@ -661,9 +674,11 @@ void TSelfMain::appendLog(const QStringList &outcome)
 
 void TSelfMain::inputReset()
 {
+    // The focus first: a screen reader then reads the code field, with the outcome, before the
+    // fields' text changes, which it would otherwise take as the focus having arrived.
+    ui->edCode->setFocus();
     ui->edCode->clear();
     ui->edPass->clear();
-    ui->edCode->setFocus();
 }
 
 void TSelfMain::refuse(const QString &sentence, const QString &line)

@@ -92,6 +92,7 @@ private:
     void showBox(const QString &text, const QString &caption, QMessageBox::Icon icon);
     // Outcome conventions of the sign-in.
     void setVerdict(const QString &a, const QString &b, bool success);
+    void tellScreenReaders(const QString &sentence);
     void setNotice(const QString &sentence);
     void appendLog(const QStringList &outcome);
     void inputReset();
