@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,9 +18,11 @@ namespace {
 
 const QDateTime Noon(QDate(2026, 12, 9), QTime(12, 0, 7));
 const QString Queue = u"receipts"_s;
+const QString LetterQueue = u"letters"_s;
 
-// A CUPS scheduler in a folder of its own, reached through a socket there, with one queue that
-// writes what it prints to /dev/null.
+// A CUPS scheduler in a folder of its own, reached through a socket there, with a queue that
+// writes what it prints to /dev/null and takes any paper, and one whose printer knows only the
+// usual sizes and has Letter loaded. The documents it was sent are kept.
 class PrintServer
 {
 public:
@@ -34,7 +37,7 @@ public:
             QDir(m_dir.path()).mkpath(QLatin1String(sub));
         write(u"cupsd.conf"_s,
               u"Listen %1\nLogLevel warn\nDefaultAuthType None\nWebInterface No\n"
-              "Browsing No\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+              "Browsing No\nPreserveJobFiles Yes\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
               "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"_s.arg(socket()));
         write(u"cups-files.conf"_s, u"ServerRoot %1/root\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
                                     "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
@@ -56,6 +59,9 @@ public:
             30000);
         if (!settled || !ready)
             m_problem = u"the CUPS scheduler did not start: %1"_s.arg(m_output);
+        else if (!run(u"lpadmin"_s, {u"-p"_s, LetterQueue, u"-E"_s, u"-v"_s, u"file:///dev/null"_s, u"-m"_s,
+                                     u"drv:///sample.drv/generic.ppd"_s, u"-o"_s, u"PageSize=Letter"_s}))
+            m_problem = u"the CUPS scheduler has no generic printer model: %1"_s.arg(m_output);
     }
     ~PrintServer()
     {
@@ -66,6 +72,13 @@ public:
     QString socket() const { return m_dir.filePath(u"cups.sock"_s); }
 
     bool accept(bool jobs) { return run(jobs ? u"cupsaccept"_s : u"cupsreject"_s, {Queue}); }
+    // The document of the job the scheduler was sent last.
+    QString lastDocument() const
+    {
+        const QStringList documents =
+            QDir(m_dir.filePath(u"spool"_s)).entryList({u"d*-001"_s}, QDir::Files, QDir::Name | QDir::Reversed);
+        return documents.isEmpty() ? QString() : m_dir.filePath(u"spool/"_s + documents.first());
+    }
     // The jobs the queue has taken, printed or not.
     int jobs()
     {
@@ -144,6 +157,40 @@ private Q_SLOTS:
         QCOMPARE(s->lbNotice1()->text(), u"成功"_s);
         QCOMPARE(s->edCode()->text(), QString());
         QCOMPARE(server->jobs(), before + (accepting ? 1 : 0));
+    }
+
+    // The slip goes out on its own paper to a queue that takes any, and on the paper the
+    // printer has to one that knows only the usual sizes (told of paper it does not know, the
+    // print system would be sent A4). Read from the document the scheduler was sent.
+    void theSlipIsSentOnPaperTheQueueHas_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("pageSize"); // as pdfinfo gives it, in points
+        QTest::newRow("a queue that takes any paper: 70 x 50 mm") << Queue << u"198 x 142 pts"_s;
+        QTest::newRow("a printer with Letter loaded: Letter") << LetterQueue << u"612 x 792 pts (letter)"_s;
+    }
+    void theSlipIsSentOnPaperTheQueueHas()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, pageSize);
+        const QByteArray defaultQueue = qgetenv("PRINTER");
+        qputenv("PRINTER", queue.toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("PRINTER", defaultQueue); });
+        QVERIFY(server->accept(true));
+        const QString before = server->lastDocument();
+        start();
+        s->pressFunctionKey(Qt::Key_F3);
+        s->signIn(u"R1"_s, u"pw"_s);
+        QCOMPARE(boxes->texts(), QStringList());
+        QString document;
+        QVERIFY(QTest::qWaitFor([&] { return (document = server->lastDocument()) != before; }, 30000));
+        QProcess pdfinfo;
+        pdfinfo.start(u"pdfinfo"_s, {document});
+        QVERIFY(pdfinfo.waitForFinished(30000));
+        const QString info = QString::fromLocal8Bit(pdfinfo.readAllStandardOutput());
+        const QRegularExpressionMatch size = QRegularExpression(u"Page size:\\s+(.*)"_s).match(info);
+        QVERIFY2(size.hasMatch(), qPrintable(info));
+        QCOMPARE(size.captured(1).trimmed(), pageSize);
     }
 };
 

@@ -69,13 +69,24 @@ void TPinTiao::paintBand(QPainter &painter, const ReceiptRow &row, Kind kind) co
     }
 }
 
+QPageSize TPinTiao::paperFor(const QPrinter &printer)
+{
+    const QPageSize slip(QSizeF(PageWidthMm, PageHeightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    // A queue that cannot take the custom paper prints the slip on the paper it has: told of
+    // paper it does not know, the print system would be sent A4 instead.
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const QPrinterInfo queue(printer);
+        if (!queue.isNull() && !queue.supportsCustomPageSizes() && queue.defaultPageSize().isValid())
+            return queue.defaultPageSize();
+    }
+    return slip;
+}
+
 bool TPinTiao::print(QPrinter &printer, QString *problem) const
 {
-    // A printer that cannot take the custom paper prints on what it has.
-    printer.setPageLayout(QPageLayout(
-        QPageSize(QSizeF(PageWidthMm, PageHeightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-        QPageLayout::Portrait, QMarginsF(MarginLeftMm, MarginTopMm, MarginRightMm, MarginBottomMm),
-        QPageLayout::Millimeter));
+    printer.setPageLayout(QPageLayout(paperFor(printer), QPageLayout::Portrait,
+                                      QMarginsF(MarginLeftMm, MarginTopMm, MarginRightMm, MarginBottomMm),
+                                      QPageLayout::Millimeter));
     printer.setFullPage(false);
     printer.setCopyCount(1);
     QPainter painter;

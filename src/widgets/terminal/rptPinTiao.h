@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+class QPageSize;
 class QPainter;
 class QPrinter;
 
@@ -19,12 +20,14 @@ class TPinTiao final
 public:
     explicit TPinTiao(QList<ReceiptRow> rows);
 
-    // Sets the printer's paper (70 x 50 mm, portrait) and margins, then paints each row on a
+    // Sets the printer's paper (70 x 50 mm, portrait; a queue that cannot take that paper keeps
+    // its own) and margins, then paints each row on a
     // page of its own; no row feeds one empty page. False, with the reason for the reader, when
     // the printer refused.
     bool print(QPrinter &printer, QString *problem) const;
 
 private:
+    static QPageSize paperFor(const QPrinter &printer);
     // The band rule, run before each band prints: the row's type chooses the kind of slip,
     // which sets the title and the items that print.
     Receipt::Kind DetailBand1BeforePrint(const ReceiptRow &row) const;
