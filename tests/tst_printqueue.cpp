@@ -20,6 +20,46 @@ const QDateTime Noon(QDate(2026, 12, 9), QTime(12, 0, 7));
 const QString Queue = u"receipts"_s;
 const QString LetterQueue = u"letters"_s;
 
+// A PostScript printer that knows Letter and A4 and no other paper, with Letter loaded.
+const QString LetterPrinter = uR"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "LETTERS.PPD"
+*Manufacturer: "Test"
+*Product: "(Letter Printer)"
+*ModelName: "Letter Printer"
+*ShortNickName: "Letter Printer"
+*NickName: "Letter Printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice"
+*PageSize A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: Letter
+*PageRegion Letter/US Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice"
+*PageRegion A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter/US Letter: "18 36 594 756"
+*ImageableArea A4/A4: "18 36 577 806"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/US Letter: "612 792"
+*PaperDimension A4/A4: "595 842"
+)ppd"_s;
+
 // A CUPS scheduler in a folder of its own, reached through a socket there, with a queue that
 // writes what it prints to /dev/null and takes any paper, and one whose printer knows only the
 // usual sizes and has Letter loaded. The documents it was sent are kept.
@@ -59,9 +99,10 @@ public:
             30000);
         if (!settled || !ready)
             m_problem = u"the CUPS scheduler did not start: %1"_s.arg(m_output);
-        else if (!run(u"lpadmin"_s, {u"-p"_s, LetterQueue, u"-E"_s, u"-v"_s, u"file:///dev/null"_s, u"-m"_s,
-                                     u"drv:///sample.drv/generic.ppd"_s, u"-o"_s, u"PageSize=Letter"_s}))
-            m_problem = u"the CUPS scheduler has no generic printer model: %1"_s.arg(m_output);
+        else if (write(u"letters.ppd"_s, LetterPrinter),
+                 !run(u"lpadmin"_s, {u"-p"_s, LetterQueue, u"-E"_s, u"-v"_s, u"file:///dev/null"_s, u"-P"_s,
+                                     m_dir.filePath(u"letters.ppd"_s)}))
+            m_problem = u"the CUPS scheduler did not take the Letter printer: %1"_s.arg(m_output);
     }
     ~PrintServer()
     {

@@ -84,10 +84,20 @@ QPageSize TPinTiao::paperFor(const QPrinter &printer)
 
 bool TPinTiao::print(QPrinter &printer, QString *problem) const
 {
-    printer.setPageLayout(QPageLayout(paperFor(printer), QPageLayout::Portrait,
-                                      QMarginsF(MarginLeftMm, MarginTopMm, MarginRightMm, MarginBottomMm),
-                                      QPageLayout::Millimeter));
     printer.setFullPage(false);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageSize(paperFor(printer));
+    // A printer that cannot print so near the paper's edge takes the whole layout as invalid,
+    // paper included: its margins are widened to those it can print.
+    const QMarginsF margins(MarginLeftMm, MarginTopMm, MarginRightMm, MarginBottomMm);
+    if (!printer.setPageMargins(margins, QPageLayout::Millimeter)) {
+        QPageLayout layout = printer.pageLayout();
+        layout.setUnits(QPageLayout::Millimeter);
+        const QMarginsF least = layout.minimumMargins();
+        printer.setPageMargins(QMarginsF(qMax(margins.left(), least.left()), qMax(margins.top(), least.top()),
+                                         qMax(margins.right(), least.right()), qMax(margins.bottom(), least.bottom())),
+                               QPageLayout::Millimeter);
+    }
     printer.setCopyCount(1);
     QPainter painter;
     if (!painter.begin(&printer))
