@@ -20,8 +20,8 @@ class TestWindowTitles : public QObject
     TerminalFixture fixture;
     QStringList boxTitles; // "_NET_WM_NAME|WM_NAME" of each box as it showed
 
-    // One text property of a window, as the X server holds it.
-    static QString xProperty(QWidget *window, const char *name)
+    // A property of a window as the X server holds it: what `value` captures of it.
+    static QString xProperty(QWidget *window, const char *name, const QString &value)
     {
         QProcess xprop;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -32,20 +32,18 @@ class TestWindowTitles : public QObject
         if (!xprop.waitForFinished() || xprop.exitCode() != 0)
             return QStringLiteral("<xprop failed: %1>").arg(QString::fromLocal8Bit(xprop.readAllStandardError()));
         const QString out = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(R"re(^\S+ = "(.*)"$)re")).match(out);
+        const QRegularExpressionMatch m = QRegularExpression(value).match(out);
         return m.hasMatch() ? m.captured(1) : QStringLiteral("<%1>").arg(out);
     }
-    // A property that names a window: its id, as the X server holds it.
+    // A text property.
+    static QString xProperty(QWidget *window, const char *name)
+    {
+        return xProperty(window, name, QStringLiteral(R"re(^\S+ = "(.*)"$)re"));
+    }
+    // A property that names a window: its id.
     static QString xWindowProperty(QWidget *window, const char *name)
     {
-        QProcess xprop;
-        xprop.start(QStringLiteral("xprop"),
-                    {QStringLiteral("-id"), QString::number(window->winId()), QLatin1String(name)});
-        if (!xprop.waitForFinished() || xprop.exitCode() != 0)
-            return QStringLiteral("<xprop failed>");
-        const QString out = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(R"re(# (0x[0-9a-f]+)$)re")).match(out);
-        return m.hasMatch() ? m.captured(1) : QStringLiteral("<%1>").arg(out);
+        return xProperty(window, name, QStringLiteral(R"re(# (0x[0-9a-f]+)$)re"));
     }
     static QString xTitles(QWidget *window)
     {

@@ -33,7 +33,8 @@ public:
     QString readString(const QString &name) const;
 
     // Creates the key (and its parent) when missing; a key that cannot be created raises
-    // RegistryError with its path (the parent's, when that is the one that failed).
+    // RegistryError with its path (the parent's, when that is the one that failed) and the
+    // folder or file that stands for it.
     void create() const;
     // Whether the key can be opened for writing.
     bool isWritable() const;

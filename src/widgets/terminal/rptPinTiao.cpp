@@ -69,24 +69,25 @@ void TPinTiao::paintBand(QPainter &painter, const ReceiptRow &row, Kind kind) co
     }
 }
 
-QPageSize TPinTiao::paperFor(const QPrinter &printer)
+namespace {
+
+const QPageSize SlipPaper(QSizeF(PageWidthMm, PageHeightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+
+// A queue that cannot take the custom paper prints the slip on the paper it has: told of paper
+// it does not know, the print system would be sent A4 instead.
+QPageSize paperOf(const QPrinterInfo &queue)
 {
-    const QPageSize slip(QSizeF(PageWidthMm, PageHeightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    // A queue that cannot take the custom paper prints the slip on the paper it has: told of
-    // paper it does not know, the print system would be sent A4 instead.
-    if (printer.outputFormat() == QPrinter::NativeFormat) {
-        const QPrinterInfo queue(printer);
-        if (!queue.isNull() && !queue.supportsCustomPageSizes() && queue.defaultPageSize().isValid())
-            return queue.defaultPageSize();
-    }
-    return slip;
+    const QPageSize own = queue.defaultPageSize();
+    return !queue.supportsCustomPageSizes() && own.isValid() ? own : SlipPaper;
 }
 
-bool TPinTiao::print(QPrinter &printer, QString *problem) const
+} // namespace
+
+bool TPinTiao::print(QPrinter &printer, const QPageSize &paper, QString *problem) const
 {
     printer.setFullPage(false);
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageSize(paperFor(printer));
+    printer.setPageSize(paper);
     // A printer that cannot print so near the paper's edge takes the whole layout as invalid,
     // paper included: its margins are widened to those it can print.
     const QMarginsF margins(MarginLeftMm, MarginTopMm, MarginRightMm, MarginBottomMm);
@@ -116,7 +117,7 @@ bool TPinTiao::print(QPrinter &printer, QString *problem) const
 
 bool PrintReceiptOn(QPrinter &printer, const QList<ReceiptRow> &rows, QString *problem)
 {
-    return TPinTiao(rows).print(printer, problem);
+    return TPinTiao(rows).print(printer, SlipPaper, problem);
 }
 
 bool PrintReceipt(const QList<ReceiptRow> &rows, QString *problem)
@@ -129,7 +130,7 @@ bool PrintReceipt(const QList<ReceiptRow> &rows, QString *problem)
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("回执单据"));
-    if (!PrintReceiptOn(printer, rows, problem))
+    if (!TPinTiao(rows).print(printer, paperOf(info), problem))
         return false;
     return Platform::PrintJobTaken() || failed(problem);
 }

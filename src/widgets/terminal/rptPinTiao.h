@@ -20,14 +20,12 @@ class TPinTiao final
 public:
     explicit TPinTiao(QList<ReceiptRow> rows);
 
-    // Sets the printer's paper (70 x 50 mm, portrait; a queue that cannot take that paper keeps
-    // its own) and margins, then paints each row on a
-    // page of its own; no row feeds one empty page. False, with the reason for the reader, when
-    // the printer refused.
-    bool print(QPrinter &printer, QString *problem) const;
+    // Sets the printer's paper (portrait) and margins (widened to what the printer can print),
+    // then paints each row on a page of its own; no row feeds one empty page. False, with the
+    // reason for the reader, when the printer refused.
+    bool print(QPrinter &printer, const QPageSize &paper, QString *problem) const;
 
 private:
-    static QPageSize paperFor(const QPrinter &printer);
     // The band rule, run before each band prints: the row's type chooses the kind of slip,
     // which sets the title and the items that print.
     Receipt::Kind DetailBand1BeforePrint(const ReceiptRow &row) const;
@@ -40,5 +38,5 @@ private:
 // printer has them. False, with a sentence for the reader's box, when no default printer is
 // installed, the printing failed or the print system refused the job.
 bool PrintReceipt(const QList<ReceiptRow> &rows, QString *problem);
-// The same slips on a printer the caller set up (a PDF file, for one).
+// The same slips, on 70 x 50 mm paper, on a printer the caller set up (a PDF file, for one).
 bool PrintReceiptOn(QPrinter &printer, const QList<ReceiptRow> &rows, QString *problem);
