@@ -312,6 +312,36 @@ private Q_SLOTS:
         QVERIFY(!texts(pages.at(1)).contains(QStringLiteral("李四")));
     }
 
+    // Every text of the slip is in the document as printed, where it prints: the texts that mix
+    // letters and digits too, which a search or a copy of the document must find whole.
+    void textsWithLettersAndDigitsReadBack_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("computer");
+        QTest::newRow("a letter before the digits") << "S0001"
+                                                    << "张三"
+                                                    << "12";
+        QTest::newRow("digits before a letter") << "0001S"
+                                                << "李四"
+                                                << "A10";
+        QTest::newRow("letters and digits mixed") << "A12B3"
+                                                  << "王A1"
+                                                  << "B2c";
+    }
+    void textsWithLettersAndDigitsReadBack()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(QString, computer);
+        ReceiptRow row = fullRow();
+        row.ptId = id;
+        row.ptName = name;
+        row.ptTermNo = computer;
+        const Page page = render({row}).first();
+        checkPlaced(page, commonItems(QStringLiteral("签退"), name, id, computer));
+    }
+
     void noRowFeedsOneEmptyPage()
     {
         const QList<Page> pages = render({});

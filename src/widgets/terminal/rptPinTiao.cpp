@@ -20,6 +20,10 @@ QFont itemFont(const Item &item)
     QFont font(item.family ? QString::fromUtf16(item.family) : DefaultFontFamily);
     font.setPointSizeF(item.pointSize > 0 ? item.pointSize : DefaultPointSize);
     font.setBold(item.bold);
+    // Chinese, digits and Latin letters need no shaping. Shaped, the CJK faces draw a digit next
+    // to a letter with a glyph that the PDF's map of characters does not name: the reader id
+    // "S0001" was read back from the printed document as "S".
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
