@@ -257,6 +257,77 @@ private Q_SLOTS:
                                     QStringLiteral("空机"), QStringLiteral("0"), QStringLiteral("0")}}));
     }
 
+    // The report reads its texts at the widths of the buffer's columns, in GBK bytes, without
+    // splitting a character: what the room's database could not hold does not print.
+    void theTextsAreReadAsWideAsTheirFields_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("id at its width") << "pt_id"
+                                         << "L12345678901"
+                                         << "L12345678901";
+        QTest::newRow("id longer than its width") << "pt_id"
+                                                  << "L12345678901234"
+                                                  << "L12345678901";
+        QTest::newRow("name of ten characters") << "pt_name"
+                                                << "欧阳长长长长长长名字"
+                                                << "欧阳长长长长长长名字";
+        QTest::newRow("name of eleven characters") << "pt_name"
+                                                   << "欧阳长长长长长长长名字"
+                                                   << "欧阳长长长长长长长名";
+        QTest::newRow("a character across the name's last byte") << "pt_name"
+                                                                 << "A欧阳长长长长长长长名"
+                                                                 << "A欧阳长长长长长长长";
+        QTest::newRow("Latin name longer than its width") << "pt_name"
+                                                          << "Maximilian Alexander Smith"
+                                                          << "Maximilian Alexander";
+        QTest::newRow("type longer than its width") << "pt_type"
+                                                    << "签到签到"
+                                                    << "签到";
+        QTest::newRow("computer longer than its width") << "pt_termno"
+                                                        << "A10-2345"
+                                                        << "A10-23";
+        QTest::newRow("room name longer than its width")
+            << "ar_name" << u"第一二三四五六七八九十一二三四五六七八九十一电子阅览室"_s
+            << u"第一二三四五六七八九十一二三四五六七八九"_s;
+    }
+    void theTextsAreReadAsWideAsTheirFields()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        auto &env = TestEnv::instance();
+        setUpBuffer({QStringLiteral("old")});
+        QVERIFY(env.connect());
+        // The reader's id and name go in through the fill; every other text is changed on the
+        // terminal's connection after the fill, before the read.
+        const bool filled = column == u"pt_id" || column == u"pt_name";
+        const auto changeAfterFill = [&] {
+            QSqlQuery q(ArvikDB());
+            q.prepare(column == u"ar_name" ? QStringLiteral("update lib_arvik set ar_name = ? where ar_roomid = 1")
+                                           : QStringLiteral("update lib_prtpingtiao set %1 = ?").arg(column));
+            q.addBindValue(stored);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        };
+        const QList<ReceiptRow> rows =
+            FillAndReadReceipt(column == u"pt_id" ? stored : QStringLiteral("1001"),
+                               column == u"pt_name" ? stored : QStringLiteral("张三"), signInTime, 1,
+                               filled ? std::function<void()>() : std::function<void()>(changeAfterFill));
+
+        QCOMPARE(rows.size(), 1);
+        const ReceiptRow &r = rows.first();
+        const QMap<QString, QString> texts{{u"pt_id"_s, r.ptId},
+                                           {u"pt_name"_s, r.ptName},
+                                           {u"pt_type"_s, r.ptType},
+                                           {u"pt_termno"_s, r.ptTermNo},
+                                           {u"ar_name"_s, r.arName}};
+        QCOMPARE(texts.value(column), read);
+        // The buffer keeps what was written.
+        if (filled)
+            QCOMPARE(bufferRows().first().at(column == u"pt_id" ? 0 : 1), stored);
+    }
+
     void everyRowIsRewrittenAndRead()
     {
         setUpBuffer({QStringLiteral("old1"), QStringLiteral("old2")});

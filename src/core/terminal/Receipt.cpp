@@ -22,6 +22,15 @@ std::optional<double> numberOrNull(const SqlQuery &q, const char *column)
     return q.isNull(column) ? std::nullopt : std::optional<double>(q.number(column));
 }
 
+// The report reads its texts as fixed-width fields, as wide as the buffer's columns are in the
+// room's database, in GBK bytes. A longer value, which the embedded database keeps whole, prints
+// cut to that width; a character is never split.
+QString fixedWidthText(const SqlQuery &q, const char *column, int bytes)
+{
+    const QString text = q.textOrEmpty(column);
+    return text.isNull() ? text : Platform::GbkLeft(text, bytes);
+}
+
 QList<ReceiptRow> fillAndRead(const QString &readerId, const QString &readerName, const QDateTime &serverTime,
                               int roomId, const std::function<void()> &afterFill)
 {
@@ -33,9 +42,9 @@ QList<ReceiptRow> fillAndRead(const QString &readerId, const QString &readerName
         afterFill();
     QList<ReceiptRow> rows;
     for (q.openAll(PinTiaoSql::ReceiptRows); !q.eof(); q.next())
-        rows.append({q.textOrEmpty("pt_id"), q.textOrEmpty("pt_name"), q.textOrEmpty("pt_type"),
-                     dateTimeOrNull(q, "pt_bdate"), dateTimeOrNull(q, "pt_edate"), q.textOrEmpty("ar_name"),
-                     q.textOrEmpty("pt_termno"), numberOrNull(q, "pt_times"), numberOrNull(q, "pt_amount")});
+        rows.append({fixedWidthText(q, "pt_id", 12), fixedWidthText(q, "pt_name", 20), fixedWidthText(q, "pt_type", 4),
+                     dateTimeOrNull(q, "pt_bdate"), dateTimeOrNull(q, "pt_edate"), fixedWidthText(q, "ar_name", 40),
+                     fixedWidthText(q, "pt_termno", 6), numberOrNull(q, "pt_times"), numberOrNull(q, "pt_amount")});
     return rows;
 }
 

@@ -12,7 +12,8 @@
 #include <span>
 
 // One row of the buffer as the report reads it, joined with its room. A NULL column is a null
-// QString, an invalid QDateTime or an empty optional, and prints nothing.
+// QString, an invalid QDateTime or an empty optional, and prints nothing. The texts are at most
+// as wide as their fields, in GBK bytes: id 12, name 20, type 4, room name 40, computer 6.
 struct ReceiptRow
 {
     QString ptId;
