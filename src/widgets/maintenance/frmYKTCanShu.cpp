@@ -147,6 +147,16 @@ void TYKTCanShu::tmExitTimer()
     close();
 }
 
+bool TYKTCanShu::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // A window manager tells the frame only once it has framed the dialog, a moment after the
+    // first show, with no event of its own: the size and the place are worked out again with it.
+    if (m_shown && isVisible() && frameGeometry().size() - size() != m_frame)
+        fitOuterSize();
+    return handled;
+}
+
 void TYKTCanShu::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
@@ -162,12 +172,17 @@ void TYKTCanShu::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    fitOuterSize();
+}
+
+void TYKTCanShu::fitOuterSize()
+{
     // The design size is the outer one, frame included; the zoom rule scales what is inside it.
-    const QSize frame = frameGeometry().size() - size();
-    setFixedSize((OuterSize.width() - frame.width()) * m_zoom / 10,
-                 (OuterSize.height() - frame.height()) * m_zoom / 10);
+    m_frame = frameGeometry().size() - size();
+    setFixedSize((OuterSize.width() - m_frame.width()) * m_zoom / 10,
+                 (OuterSize.height() - m_frame.height()) * m_zoom / 10);
     if (const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QSize outer = size() + frame;
+        const QSize outer = size() + m_frame;
         const QPoint centre = main->frameGeometry().center();
         move(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2);
     }

@@ -42,6 +42,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -71,6 +72,7 @@ private:
     void loadBoxes();
     void leaveEditState();
     void alignPanels();
+    void fitOuterSize();
     void fitScrollRange();
 
     std::unique_ptr<Ui::TYKTCanShu> ui;
@@ -82,5 +84,6 @@ private:
     bool m_showInsert = false; // chosen once, at creation
     int m_zoom = 10;
     bool m_shown = false;
+    QSize m_frame;          // the frame the size and place were last worked out with
     bool m_refused = false; // the missing card library was reported; the dialog is closing
 };

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFont>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -13,8 +14,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -305,6 +308,49 @@ void KeepWindowsWithoutMinimiseBoxOnScreen()
     static MinimiseRefusal *refusal = nullptr;
     if (!refusal)
         qApp->installEventFilter(refusal = new MinimiseRefusal(qApp));
+}
+
+namespace {
+
+// Ends a wait once the window it watches is on the screen and has drawn itself there.
+class ExposedWait final : public QObject
+{
+public:
+    ExposedWait(QWindow *window, QEventLoop *loop) : m_window(window), m_loop(loop)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Ended after the event, which paints the window.
+        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed())
+            QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+    QEventLoop *m_loop;
+};
+
+} // namespace
+
+void ShowAtOnce(QWidget *window)
+{
+    window->show();
+    // A window manager puts a window on the screen only once it has framed it: what is painted
+    // before is lost, and the window's own paint would wait behind whatever blocks next.
+    if (QWindow *handle = window->windowHandle(); handle && !handle->isExposed()) {
+        QEventLoop loop;
+        ExposedWait exposed(handle, &loop);
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    window->repaint();
+    // The drawing reaches the screen before the program goes on.
+    QGuiApplication::sync();
 }
 
 bool ShowHelpPage(int key, Qt::KeyboardModifiers modifiers, const QString &fileName)

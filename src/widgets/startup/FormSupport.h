@@ -53,6 +53,10 @@ void EnterPressesOnlyTheFocusedButton(QDialog *dialog);
 // minimises all the same comes back at once, and with it the kiosk.
 void KeepWindowsWithoutMinimiseBoxOnScreen();
 
+// Shows the window and returns once it is drawn on the screen, for a window that must be seen
+// before the program blocks (two seconds at the most if the window system never shows it).
+void ShowAtOnce(QWidget *window);
+
 // Opens a dialog's help page on Ctrl+F1 (exactly Ctrl); returns whether it did.
 bool ShowHelpPage(int key, Qt::KeyboardModifiers modifiers, const QString &fileName);
 

@@ -23,8 +23,7 @@ QWidget *CreateMainWindow()
     TLibDM::Events events;
     events.beforeOpen = [&splash] {
         splash = std::make_unique<TFlash>();
-        splash->show();
-        splash->repaint();
+        ShowAtOnce(splash.get());
     };
     events.afterOpen = [&splash] { splash.reset(); };
     try {

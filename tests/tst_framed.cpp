@@ -1,0 +1,177 @@
+// Windows as a window manager frames them: run on a virtual X server of its own (CTest starts
+// it) with a window manager this test starts on it. Sizes, places and pixels are read back from
+// the X server, not from the widgets.
+
+#include "core/startup/unGlobal.h"
+#include "fixture/ModalHelper.h"
+#include "fixture/TestEnv.h"
+#include "widgets/maintenance/frmYKTCanShu.h"
+#include "widgets/startup/FormSupport.h"
+#include "widgets/startup/MainBlock.h"
+#include "widgets/startup/frmFlash.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What an X tool prints about a window, or about the root window without one.
+QString xTool(const QString &tool, QStringList arguments)
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    p.setProcessEnvironment(e);
+    p.start(tool, arguments);
+    if (!p.waitForFinished() || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The window with its frame, where the screen shows it: the window's own place and size, and
+// the frame the window manager put around it.
+QRect outerGeometry(const QWidget *window)
+{
+    const QString id = QString::number(window->winId());
+    const QString info = xTool(u"xwininfo"_s, {u"-id"_s, id});
+    const auto number = [&info](const char *label) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QLatin1String(label) + QStringLiteral(R"(:\s+(-?\d+))")).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    const QRegularExpressionMatch extents = QRegularExpression(QStringLiteral(R"(= (\d+), (\d+), (\d+), (\d+))"))
+                                                .match(xTool(u"xprop"_s, {u"-id"_s, id, u"_NET_FRAME_EXTENTS"_s}));
+    const int left = extents.captured(1).toInt(), right = extents.captured(2).toInt();
+    const int top = extents.captured(3).toInt(), bottom = extents.captured(4).toInt();
+    return QRect(number("Absolute upper-left X") - left, number("Absolute upper-left Y") - top,
+                 number("Width") + left + right, number("Height") + top + bottom);
+}
+
+bool windowManagerRuns()
+{
+    return xTool(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).contains(u"window id"_s);
+}
+
+} // namespace
+
+class TestFramed : public QObject
+{
+    Q_OBJECT
+
+public:
+    pid_t windowManager = -1;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("no X server could be reached");
+        QVERIFY2(windowManager > 0, "openbox could not be started (tools/install-deps.sh installs it)");
+        QVERIFY2(windowManagerRuns(), "openbox did not take the screen");
+        InitApplication();
+    }
+    void cleanup() { TestEnv::instance().disconnect(); }
+
+    // The splash is shown before the program blocks in the database's open: it must be on the
+    // screen, drawn, before the call returns. The window manager maps it only once it has framed
+    // it, and a window painted before that is left black.
+    void theSplashIsDrawnOnTheScreenBeforeTheProgramGoesOn()
+    {
+        ShareMsg = u"系统正在连接数据库，请稍候..."_s;
+        TFlash splash;
+        ShowAtOnce(&splash);
+        // Read from the X server at once, with no event handled in between, as when the
+        // program blocks.
+        const QImage onScreen = splash.screen()->grabWindow(splash.winId()).toImage();
+        QVERIFY2(!onScreen.isNull(), "the splash is not on the screen");
+        QCOMPARE(onScreen.convertToFormat(QImage::Format_RGB32),
+                 splash.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The campus-card settings dialog is 525 x 325 with its frame, and its frame's centre is
+    // the kiosk's: the window manager reports the frame only after the dialog first shows.
+    void theCardSettingsDialogIsItsSizeWithItsFrame()
+    {
+        TestEnv::instance().reset();
+        TestEnv::instance().sql("insert into lib_yikatong (yk_len, yk_lenb, yk_lene, yk_cardsign, yk_yktnosign) "
+                                "values (12, 2, 1, 1, 0)");
+        QVERIFY(TestEnv::instance().connect());
+        JSPara.YktOk = u"0"_s;
+        YktLibOk = true;
+        ZoomRate = CurZoomRate = 10;
+        ModalHelper boxes;
+        QWidget owner;
+        owner.setWindowTitle(u"kiosk"_s);
+        owner.setGeometry(100, 80, 1000, 700);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QTRY_VERIFY(outerGeometry(&owner).width() > 1000); // framed
+        QPointer<TYKTCanShu> dialog = new TYKTCanShu(&owner);
+        dialog->open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTRY_COMPARE(outerGeometry(dialog).size(), QSize(525, 325));
+        QTRY_VERIFY2((outerGeometry(dialog).center() - outerGeometry(&owner).center()).manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("dialog at %1, %2, kiosk centred at %3, %4")
+                                    .arg(outerGeometry(dialog).center().x())
+                                    .arg(outerGeometry(dialog).center().y())
+                                    .arg(outerGeometry(&owner).center().x())
+                                    .arg(outerGeometry(&owner).center().y())));
+        QVERIFY(boxes.boxes().isEmpty());
+        delete dialog;
+    }
+};
+
+// The window manager runs before the program connects to the X server, as on a real desktop:
+// what it supports is read as the connection opens.
+pid_t startWindowManager(const QByteArray &home)
+{
+    if (qgetenv("DISPLAY").isEmpty() || QStandardPaths::findExecutable(u"openbox"_s).isEmpty())
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Its own settings, not those of whoever runs the tests.
+        setenv("HOME", home.constData(), 1);
+        setenv("XDG_CONFIG_HOME", home.constData(), 1);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    QDeadlineTimer deadline(20000);
+    while (pid > 0 && !windowManagerRuns() && !deadline.hasExpired())
+        QThread::msleep(20);
+    return pid;
+}
+
+int main(int argc, char **argv)
+{
+    TestEnv::setUpProcess();
+    QTemporaryDir home;
+    TestFramed t;
+    t.windowManager = startWindowManager(QFile::encodeName(home.path()));
+    int result = 0;
+    {
+        // The X server this program was given; without one, Qt falls back and the tests skip.
+        qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
+        QApplication app(argc, argv);
+        app.setQuitOnLastWindowClosed(false);
+        result = QTest::qExec(&t, argc, argv);
+    }
+    if (t.windowManager > 0) {
+        kill(t.windowManager, SIGTERM);
+        waitpid(t.windowManager, nullptr, 0);
+    }
+    return result;
+}
+
+#include "tst_framed.moc"
