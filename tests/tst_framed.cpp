@@ -4,6 +4,7 @@
 
 #include "core/startup/unGlobal.h"
 #include "fixture/ModalHelper.h"
+#include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
 #include "widgets/maintenance/frmYKTCanShu.h"
 #include "widgets/startup/FormSupport.h"
@@ -38,6 +39,14 @@ QString xTool(const QString &tool, QStringList arguments)
     if (!p.waitForFinished() || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A property of a window as the X server holds it, as xprop prints it after "= ".
+QString xProperty(const QWidget *window, const char *name)
+{
+    const QString out = xTool(u"xprop"_s, {u"-id"_s, QString::number(window->winId()), QLatin1String(name)});
+    const qsizetype equals = out.indexOf(u" = "_s);
+    return equals < 0 ? QString() : out.mid(equals + 3).trimmed();
 }
 
 // The window with its frame, where the screen shows it: the window's own place and size, and
@@ -98,6 +107,24 @@ private Q_SLOTS:
         QVERIFY2(!onScreen.isNull(), "the splash is not on the screen");
         QCOMPARE(onScreen.convertToFormat(QImage::Format_RGB32),
                  splash.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The kiosk fills the screen: the window manager offers nothing to move or resize it with
+    // (Alt and a drag, in many), and it stands on every desktop, so that switching to another
+    // one does not leave an empty screen.
+    void theWindowManagerHoldsTheKioskInPlace()
+    {
+        TerminalFixture::setUpRoom();
+        TerminalFixture fixture;
+        auto kiosk = fixture.open();
+        QVERIFY(QTest::qWaitForWindowExposed(kiosk.get()));
+        QTRY_COMPARE(xProperty(kiosk.get(), "_NET_WM_DESKTOP"), u"4294967295"_s);
+        const auto allowed = [&kiosk] { return xProperty(kiosk.get(), "_NET_WM_ALLOWED_ACTIONS").split(u", "_s); };
+        QTRY_VERIFY2(!allowed().contains(u"_NET_WM_ACTION_MOVE"_s), qPrintable(allowed().join(u' ')));
+        QVERIFY2(!allowed().contains(u"_NET_WM_ACTION_RESIZE"_s), qPrintable(allowed().join(u' ')));
+        // Still the whole screen, on top.
+        QCOMPARE(outerGeometry(kiosk.get()), kiosk->screen()->geometry());
+        QVERIFY(xProperty(kiosk.get(), "_NET_WM_STATE").contains(u"_NET_WM_STATE_ABOVE"_s));
     }
 
     // The campus-card settings dialog is 525 x 325 with its frame, and its frame's centre is

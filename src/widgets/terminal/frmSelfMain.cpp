@@ -18,6 +18,7 @@
 #include "ui_frmSelfMain.h"
 #include "widgets/maintenance/frmSetZoomInOut.h"
 #include "widgets/maintenance/frmYKTCanShu.h"
+#include "widgets/platform/KioskWindow.h"
 #include "widgets/startup/CardReads.h"
 #include "widgets/startup/ClickFilter.h"
 #include "widgets/startup/FormSupport.h"
@@ -378,6 +379,9 @@ void TSelfMain::placeRoomName()
 void TSelfMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Once the window is shown: showing it writes the window system's hints anew.
+    QMetaObject::invokeMethod(
+        this, [this] { Platform::HoldKioskInPlace(this); }, Qt::QueuedConnection);
     if (m_shown)
         return;
     m_shown = true;
