@@ -6,10 +6,13 @@
 #include "fixture/ModalHelper.h"
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
+#include "widgets/maintenance/frmSetZoomInOut.h"
 #include "widgets/maintenance/frmYKTCanShu.h"
 #include "widgets/startup/FormSupport.h"
 #include "widgets/startup/MainBlock.h"
+#include "widgets/startup/frmDbPara.h"
 #include "widgets/startup/frmFlash.h"
+#include "widgets/terminal/frmXuZhi.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -82,6 +85,17 @@ class TestFramed : public QObject
 public:
     pid_t windowManager = -1;
 
+private:
+    // A window standing for the kiosk, on the screen in its frame.
+    static void showFramedOwner(QWidget &owner)
+    {
+        owner.setWindowTitle(u"kiosk"_s);
+        owner.setGeometry(100, 80, 1000, 700);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QTRY_VERIFY(outerGeometry(&owner).width() > 1000);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -127,6 +141,44 @@ private Q_SLOTS:
         QVERIFY(xProperty(kiosk.get(), "_NET_WM_STATE").contains(u"_NET_WM_STATE_ABOVE"_s));
     }
 
+    // The windows that the kiosk opens stand with their frames centred on it; the connection
+    // dialog, which has no owner, on the screen.
+    void eachWindowIsCentredWithItsFrame_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("notice window") << u"notice"_s;
+        QTest::newRow("zoom dialog") << u"zoom"_s;
+        QTest::newRow("connection dialog") << u"connection"_s;
+    }
+    void eachWindowIsCentredWithItsFrame()
+    {
+        QFETCH(QString, window);
+        TestEnv::instance().reset();
+        QVERIFY(TestEnv::instance().connect());
+        ShareMsg = u"VIEW"_s;
+        ZoomRate = CurZoomRate = 10;
+        ModalHelper boxes;
+        QWidget owner;
+        showFramedOwner(owner);
+        if (QTest::currentTestFailed())
+            return;
+        std::unique_ptr<QWidget> w;
+        if (window == u"notice")
+            w = std::make_unique<TXuZhi>(&owner);
+        else if (window == u"zoom")
+            w = std::make_unique<TSetZoomInOut>(&owner);
+        else
+            w = std::make_unique<TDbPara>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QRect area = window == u"connection" ? w->screen()->availableGeometry() : outerGeometry(&owner);
+        const auto offCentre = [&] { return outerGeometry(w.get()).center() - area.center(); };
+        QTRY_VERIFY2(offCentre().manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("%1, %2 off the centre").arg(offCentre().x()).arg(offCentre().y())));
+        QVERIFY(outerGeometry(w.get()).height() > w->height()); // framed
+        QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u'|')));
+    }
+
     // The campus-card settings dialog is 525 x 325 with its frame, and its frame's centre is
     // the kiosk's: the window manager reports the frame only after the dialog first shows.
     void theCardSettingsDialogIsItsSizeWithItsFrame()
@@ -140,21 +192,16 @@ private Q_SLOTS:
         ZoomRate = CurZoomRate = 10;
         ModalHelper boxes;
         QWidget owner;
-        owner.setWindowTitle(u"kiosk"_s);
-        owner.setGeometry(100, 80, 1000, 700);
-        owner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        QTRY_VERIFY(outerGeometry(&owner).width() > 1000); // framed
+        showFramedOwner(owner);
+        if (QTest::currentTestFailed())
+            return;
         QPointer<TYKTCanShu> dialog = new TYKTCanShu(&owner);
         dialog->open();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QTRY_COMPARE(outerGeometry(dialog).size(), QSize(525, 325));
-        QTRY_VERIFY2((outerGeometry(dialog).center() - outerGeometry(&owner).center()).manhattanLength() <= 2,
-                     qPrintable(QStringLiteral("dialog at %1, %2, kiosk centred at %3, %4")
-                                    .arg(outerGeometry(dialog).center().x())
-                                    .arg(outerGeometry(dialog).center().y())
-                                    .arg(outerGeometry(&owner).center().x())
-                                    .arg(outerGeometry(&owner).center().y())));
+        const auto offCentre = [&] { return outerGeometry(dialog).center() - outerGeometry(&owner).center(); };
+        QTRY_VERIFY2(offCentre().manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("%1, %2 off the centre").arg(offCentre().x()).arg(offCentre().y())));
         QVERIFY(boxes.boxes().isEmpty());
         delete dialog;
     }

@@ -15,6 +15,7 @@ TSetZoomInOut::TSetZoomInOut(QWidget *owner)
 {
     ui->setupUi(this);
     EnterPressesOnlyTheFocusedButton(this);
+    KeepFrameCentred(this);
     ui->lbNum->setFont(WideLatinFont(ui->lbNum->font()));
     // The kiosk may run on another screen than the primary one: measure the one it is on.
     const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();

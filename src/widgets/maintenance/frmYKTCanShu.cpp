@@ -181,11 +181,8 @@ void TYKTCanShu::fitOuterSize()
     m_frame = frameGeometry().size() - size();
     setFixedSize((OuterSize.width() - m_frame.width()) * m_zoom / 10,
                  (OuterSize.height() - m_frame.height()) * m_zoom / 10);
-    if (const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QSize outer = size() + m_frame;
-        const QPoint centre = main->frameGeometry().center();
-        move(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2);
-    }
+    if (const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr)
+        CentreFrameOn(this, main->frameGeometry());
 }
 
 void TYKTCanShu::resizeEvent(QResizeEvent *event)

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -336,6 +337,57 @@ private:
 };
 
 } // namespace
+
+void CentreFrameOn(QWidget *window, const QRect &area)
+{
+    const QSize outer = window->frameGeometry().size();
+    window->move(area.center().x() - outer.width() / 2, area.center().y() - outer.height() / 2);
+}
+
+namespace {
+
+class FrameCentring final : public QObject
+{
+public:
+    explicit FrameCentring(QWidget *window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Show && !m_shown) {
+            m_shown = true;
+            centre();
+        } else if (m_shown && m_window->isVisible() && frame() != m_frame) {
+            centre();
+        }
+        return false;
+    }
+
+private:
+    QSize frame() const { return m_window->frameGeometry().size() - m_window->size(); }
+    void centre()
+    {
+        m_frame = frame();
+        const QWidget *owner = m_window->parentWidget() ? m_window->parentWidget()->window() : nullptr;
+        if (owner)
+            CentreFrameOn(m_window, owner->frameGeometry());
+        else if (const QScreen *screen = m_window->screen())
+            CentreFrameOn(m_window, screen->availableGeometry());
+    }
+
+    QWidget *m_window;
+    bool m_shown = false;
+    QSize m_frame; // the frame the window was last centred with
+};
+
+} // namespace
+
+void KeepFrameCentred(QWidget *window)
+{
+    new FrameCentring(window);
+}
 
 void ShowAtOnce(QWidget *window)
 {

@@ -14,6 +14,7 @@
 class QDialog;
 class QKeyEvent;
 class QLineEdit;
+class QRect;
 class QWidget;
 
 // The caption of the system's information boxes and of most refusals.
@@ -52,6 +53,13 @@ void EnterPressesOnlyTheFocusedButton(QDialog *dialog);
 // A titled window without a minimise box (every window but the kiosk) that the window manager
 // minimises all the same comes back at once, and with it the kiosk.
 void KeepWindowsWithoutMinimiseBoxOnScreen();
+
+// Moves a window so that the centre of its frame is the centre of the area.
+void CentreFrameOn(QWidget *window, const QRect &area);
+// Keeps a window's frame centred on its owner's window (without an owner, on its screen's
+// available area): at its first show, and again once the window manager reports the frame, which
+// it does a moment after the show, with no event of its own.
+void KeepFrameCentred(QWidget *window);
 
 // Shows the window and returns once it is drawn on the screen, for a window that must be seen
 // before the program blocks (two seconds at the most if the window system never shows it).

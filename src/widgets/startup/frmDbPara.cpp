@@ -9,9 +9,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 TDbPara *DbPara = nullptr;
 
@@ -45,8 +43,7 @@ TDbPara::TDbPara(QWidget *parent)
     MaskWithStars(ui->edPass);
     ui->grbBox->hide();
     setFixedSize(483, 105);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    KeepFrameCentred(this);
 
     connect(ui->btMod, &QPushButton::clicked, this, [this] { Guarded([this] { btModClick(); }); });
     connect(ui->btOk, &QPushButton::clicked, this, [this] { Guarded([this] { btOkClick(); }); });

@@ -14,6 +14,7 @@ TXuZhi::TXuZhi(QWidget *owner)
 {
     ui->setupUi(this);
     EnterPressesOnlyTheFocusedButton(this);
+    KeepFrameCentred(this);
     connect(ui->btExit, &QPushButton::clicked, this, [this] { Guarded([this] { btExitClick(); }); });
     new KeyPreview(this, [this](QObject *, QEvent *event) {
         if (event->type() == QEvent::KeyRelease)
