@@ -15,6 +15,7 @@
 #include "widgets/terminal/frmXuZhi.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -78,6 +79,31 @@ bool windowManagerRuns()
 
 } // namespace
 
+// Counts the presses and releases of one key that reach the program.
+class KeyCounter final : public QObject
+{
+public:
+    KeyCounter(int key, int *presses, int *releases) : m_key(key), m_presses(presses), m_releases(releases)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Each key event is counted once, at the window it is sent to first.
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWindowType() &&
+            static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++*(event->type() == QEvent::KeyPress ? m_presses : m_releases);
+        return false;
+    }
+
+private:
+    int m_key;
+    int *m_presses;
+    int *m_releases;
+};
+
 class TestFramed : public QObject
 {
     Q_OBJECT
@@ -139,6 +165,35 @@ private Q_SLOTS:
         // Still the whole screen, on top.
         QCOMPARE(outerGeometry(kiosk.get()), kiosk->screen()->geometry());
         QVERIFY(xProperty(kiosk.get(), "_NET_WM_STATE").contains(u"_NET_WM_STATE_ABOVE"_s));
+    }
+
+    // A function key acts as it comes up. A held key, which the keyboard repeats, acts once,
+    // when it really comes up: it must not also act on a release reported with a repeat.
+    void aHeldFunctionKeyActsOnceAsItComesUp()
+    {
+        TerminalFixture::setUpRoom();
+        TerminalFixture fixture;
+        auto kiosk = fixture.open();
+        QVERIFY(QTest::qWaitForWindowExposed(kiosk.get()));
+        QTRY_VERIFY(kiosk->isActiveWindow());
+        auto *choose = kiosk->findChild<QCheckBox *>(u"ckbSelect"_s);
+        QVERIFY(choose && !choose->isChecked());
+        // The keyboard repeats a held key after 200 ms, 50 times a second.
+        QCOMPARE(QProcess::execute(u"xset"_s, {u"r"_s, u"rate"_s, u"200"_s, u"50"_s}), 0);
+        int presses = 0, releases = 0, toggles = 0;
+        KeyCounter counter(Qt::Key_F2, &presses, &releases);
+        connect(choose, &QCheckBox::toggled, this, [&toggles] { ++toggles; });
+
+        QCOMPARE(QProcess::execute(u"xdotool"_s, {u"keydown"_s, u"F2"_s}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(presses >= 5, 20000); // held, and repeated by the keyboard
+        QCOMPARE(toggles, 0);
+        QCOMPARE(QProcess::execute(u"xdotool"_s, {u"keyup"_s, u"F2"_s}), 0);
+        QTRY_COMPARE(toggles, 1);
+        QVERIFY(choose->isChecked());
+        // Whatever comes after the release comes within the same round of the event loop.
+        QTest::qWait(0);
+        QCOMPARE(toggles, 1);
+        QCOMPARE(releases, 1);
     }
 
     // The windows that the kiosk opens stand with their frames centred on it; the connection

@@ -6,9 +6,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6sql6-odbc qt6-serialport-dev libqt6opengl6-dev
   qt6-tools-dev qt6-tools-dev-tools libgl-dev qt6-translations-l10n
   unixodbc unixodbc-dev libsqliteodbc sqlite3
-  libsodium-dev libcups2-dev libxcb1-dev
+  libsodium-dev libcups2-dev libxcb1-dev libxcb-xkb-dev
   poppler-utils fonts-noto-cjk fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
-  sqlfluff socat xvfb xauth x11-utils openbox cups-daemon cups-client dbus-daemon at-spi2-core
+  sqlfluff socat xvfb xauth x11-utils x11-xserver-utils xdotool openbox cups-daemon cups-client dbus-daemon at-spi2-core
 )
 missing=()
 for p in "${packages[@]}"; do

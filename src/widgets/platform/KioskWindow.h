@@ -1,5 +1,6 @@
 #pragma once
-// What the window system is told of the kiosk window beyond what Qt's window flags say.
+// What the window system is told of the kiosk window beyond what Qt's window flags say, and how
+// it reports a held key.
 
 class QWidget;
 
@@ -11,5 +12,11 @@ namespace Platform {
 // desktop, so that switching desktops does not leave it behind. Called after each show: Qt
 // writes its own hints as it shows the window. Does nothing without an X11 window system.
 void HoldKioskInPlace(QWidget *kiosk);
+
+// Asks the window system to report a held key as repeated presses and one release, when the
+// key really comes up. X11 otherwise sends a release before each repeated press, which Qt marks
+// as a repeat only when the press has already arrived: a held function key then acted twice.
+// Does nothing without an X11 window system.
+void ReportOnlyRealKeyReleases();
 
 } // namespace Platform

@@ -4,6 +4,10 @@
 #include <QWidget>
 
 #include <xcb/xcb.h>
+// The keyboard extension's C header names a field "explicit".
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <cstdlib>
 #include <cstring>
@@ -30,14 +34,22 @@ constexpr uint32_t MotifMaximize = 16;
 constexpr uint32_t AllDesktops = 0xFFFFFFFF;
 constexpr uint32_t SourceApplication = 1;
 
+// The program's connection to the X server, if it has one. The offscreen platform may answer
+// for X11 too, without a connection to a server.
+xcb_connection_t *serverConnection()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    return x11->connection();
+}
+
 } // namespace
 
 void HoldKioskInPlace(QWidget *kiosk)
 {
-    // The offscreen platform may answer for X11 too, without a connection to a server.
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb") || !kiosk->windowHandle())
+    xcb_connection_t *connection = serverConnection();
+    if (!connection || !kiosk->windowHandle())
         return;
     const auto window = xcb_window_t(kiosk->winId());
 
@@ -67,6 +79,20 @@ void HoldKioskInPlace(QWidget *kiosk)
                        reinterpret_cast<const char *>(&message));
     }
     xcb_flush(connection);
+}
+
+void ReportOnlyRealKeyReleases()
+{
+    xcb_connection_t *connection = serverConnection();
+    if (!connection)
+        return;
+    // Qt has taken the keyboard extension into use on this connection; a server without it
+    // answers with an error, and keys are reported as before.
+    std::free(xcb_xkb_per_client_flags_reply(
+        connection,
+        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
+        nullptr));
 }
 
 } // namespace Platform

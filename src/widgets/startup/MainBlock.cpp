@@ -3,6 +3,7 @@
 #include "core/platform/CardLibrary.h"
 #include "core/startup/dmLibData.h"
 #include "core/startup/unGlobal.h"
+#include "widgets/platform/KioskWindow.h"
 #include "widgets/platform/LineEditAccessible.h"
 #include "widgets/startup/FormSupport.h"
 #include "widgets/startup/frmDbPara.h"
@@ -52,6 +53,7 @@ void InitApplication()
     InstallQtChineseTexts();
     InstallLineEditAccessibility();
     KeepWindowsWithoutMinimiseBoxOnScreen();
+    Platform::ReportOnlyRealKeyReleases();
 }
 
 void ShowMainWindow(QWidget *mainWindow)
