@@ -17,6 +17,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr double MmPerPoint = 25.4 / 72;
@@ -204,6 +206,16 @@ class TestReceiptPrint : public QObject
         return readPdf(pdfPath(name));
     }
 
+    // The slips as printed on paper, ten pixels a millimetre, in grey.
+    QImage paperImage(const QList<ReceiptRow> &rows, const QString &name)
+    {
+        render(rows, name);
+        const QString prefix = m_dir.filePath(name);
+        run("pdftoppm", {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                         QStringLiteral("-singlefile"), pdfPath(name), prefix});
+        return QImage(prefix + QStringLiteral(".pgm"));
+    }
+
     // Reader 1001 张三 signs in at 2026-03-05 08:07:09 in the room given: the terminal fills the
     // buffer (one row, left by a sign-out) and reads it back.
     static QList<ReceiptRow> signInRows(int roomId)
@@ -342,6 +354,28 @@ private Q_SLOTS:
         checkPlaced(page, commonItems(QStringLiteral("签退"), name, id, computer));
     }
 
+    // A text beyond what the room's database holds keeps its shaping: a combining accent sits on
+    // its letter, where the accented letter itself would stand, not after it.
+    void aCombiningAccentSitsOnItsLetter()
+    {
+        const auto nameInkRight = [this](const QString &name, const QString &file) {
+            ReceiptRow row = fullRow();
+            row.ptName = name;
+            const QImage paper = paperImage({row}, file);
+            // The name's line, between the caption before it and the type's box after it.
+            int right = -1;
+            for (int y = 130; y < 190; ++y)
+                for (int x = 203; x < 455; ++x)
+                    if (qGray(paper.pixel(x, y)) < 128)
+                        right = qMax(right, x);
+            return right / 10.0;
+        };
+        const double combining = nameInkRight(u"Jose\u0301"_s, u"combining"_s);
+        const double precomposed = nameInkRight(u"Jos\u00e9"_s, u"precomposed"_s);
+        QVERIFY2(precomposed > 25 && qAbs(combining - precomposed) <= 0.5,
+                 qPrintable(QStringLiteral("ends at %1 mm against %2 mm").arg(combining).arg(precomposed)));
+    }
+
     void noRowFeedsOneEmptyPage()
     {
         const QList<Page> pages = render({});
@@ -372,11 +406,7 @@ private Q_SLOTS:
     {
         ReceiptRow row;
         row.ptType = QStringLiteral("签到签到签到");
-        render({row}, QStringLiteral("cut"));
-        const QString prefix = m_dir.filePath(QStringLiteral("cut"));
-        run("pdftoppm", {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
-                         QStringLiteral("-singlefile"), pdfPath(QStringLiteral("cut")), prefix});
-        const QImage image(prefix + QStringLiteral(".pgm"));
+        const QImage image = paperImage({row}, QStringLiteral("cut"));
         QVERIFY(!image.isNull());
         // 10 pixels a millimetre; between 10 and 20 mm from the top only the type prints.
         const auto inkedRows = [&image](double fromMm, double toMm) {

@@ -50,6 +50,11 @@ QString FromGbk(const QByteArray &bytes)
     return decoder()(bytes);
 }
 
+bool GbkHolds(QStringView text)
+{
+    return FromGbk(ToGbk(text)) == text;
+}
+
 int GbkLength(QStringView text)
 {
     return int(ToGbk(text).size());

@@ -9,6 +9,8 @@ namespace Platform {
 
 QByteArray ToGbk(QStringView text);
 QString FromGbk(const QByteArray &bytes);
+// Whether GBK holds every character of the text.
+bool GbkHolds(QStringView text);
 // Length of the text in GBK bytes.
 int GbkLength(QStringView text);
 // The longest head (or tail) of the text that fits in the given number of GBK bytes;

@@ -1,5 +1,6 @@
 #include "widgets/terminal/rptPinTiao.h"
 
+#include "core/platform/Gbk.h"
 #include "widgets/platform/PrintSystem.h"
 #include "widgets/startup/FormSupport.h"
 
@@ -15,15 +16,17 @@ using namespace Receipt;
 
 namespace {
 
-QFont itemFont(const Item &item)
+QFont itemFont(const Item &item, const QString &text)
 {
     QFont font(item.family ? QString::fromUtf16(item.family) : DefaultFontFamily);
     font.setPointSizeF(item.pointSize > 0 ? item.pointSize : DefaultPointSize);
     font.setBold(item.bold);
-    // Chinese, digits and Latin letters need no shaping. Shaped, the CJK faces draw a digit next
-    // to a letter with a glyph that the PDF's map of characters does not name: the reader id
-    // "S0001" was read back from the printed document as "S".
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    // What the room's database holds (GBK: Chinese, digits, Latin) needs no shaping. Shaped, the
+    // CJK faces draw a digit next to a letter with a glyph that the PDF's map of characters does
+    // not name: the reader id "S0001" was read back from the printed document as "S". A text
+    // beyond GBK may need it (joined letters, combining accents).
+    if (Platform::GbkHolds(text))
+        font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -53,7 +56,7 @@ void TPinTiao::paintBand(QPainter &painter, const ReceiptRow &row, Kind kind) co
         const QString text = ItemText(item, row);
         if (text.isEmpty())
             continue;
-        painter.setFont(itemFont(item));
+        painter.setFont(itemFont(item, text));
         const double textWidth = QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text);
         const Box box = ItemBox(item, textWidth / dotsPerMmX);
         const QRectF rect(box.left * dotsPerMmX, box.top * dotsPerMmY, box.width * dotsPerMmX, box.height * dotsPerMmY);
