@@ -150,8 +150,8 @@ private Q_SLOTS:
     }
 
     // The kiosk fills the screen: the window manager offers nothing to move or resize it with
-    // (Alt and a drag, in many), and it stands on every desktop, so that switching to another
-    // one does not leave an empty screen.
+    // (Alt and a drag, in many), it stands on every desktop, so that switching to another one
+    // does not leave an empty screen, and a request to close it is answered with the warning.
     void theWindowManagerHoldsTheKioskInPlace()
     {
         TerminalFixture::setUpRoom();
@@ -162,9 +162,18 @@ private Q_SLOTS:
         const auto allowed = [&kiosk] { return xProperty(kiosk.get(), "_NET_WM_ALLOWED_ACTIONS").split(u", "_s); };
         QTRY_VERIFY2(!allowed().contains(u"_NET_WM_ACTION_MOVE"_s), qPrintable(allowed().join(u' ')));
         QVERIFY2(!allowed().contains(u"_NET_WM_ACTION_RESIZE"_s), qPrintable(allowed().join(u' ')));
-        // Still the whole screen, on top.
+        // Still the whole screen, over any panel of the window manager, on top.
         QCOMPARE(outerGeometry(kiosk.get()), kiosk->screen()->geometry());
-        QVERIFY(xProperty(kiosk.get(), "_NET_WM_STATE").contains(u"_NET_WM_STATE_ABOVE"_s));
+        const QString state = xProperty(kiosk.get(), "_NET_WM_STATE");
+        QVERIFY2(state.contains(u"_NET_WM_STATE_FULLSCREEN"_s) && state.contains(u"_NET_WM_STATE_ABOVE"_s),
+                 qPrintable(state));
+        // The close request is still offered (some window managers follow these hints to the
+        // letter), and answered with the warning.
+        QCOMPARE(xProperty(kiosk.get(), "_MOTIF_WM_HINTS"), u"0x3, 0x30, 0x0, 0x0, 0x0"_s);
+        ModalHelper boxes;
+        QCOMPARE(QProcess::execute(u"xdotool"_s, {u"key"_s, u"alt+F4"_s}), 0);
+        QTRY_COMPARE(boxes.texts(), QStringList{u"别试图关闭此窗口，否则后果自负！！！"_s});
+        QVERIFY(kiosk->isVisible());
     }
 
     // A function key acts as it comes up. A held key, which the keyboard repeats, acts once,

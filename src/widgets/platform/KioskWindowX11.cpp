@@ -30,7 +30,7 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 // The Motif window-manager hints, as window managers read them: which fields count, the window
 // operations allowed, the decorations drawn.
 constexpr uint32_t MotifFunctionsGiven = 1, MotifDecorationsGiven = 2;
-constexpr uint32_t MotifMaximize = 16;
+constexpr uint32_t MotifMaximize = 16, MotifClose = 32;
 constexpr uint32_t AllDesktops = 0xFFFFFFFF;
 constexpr uint32_t SourceApplication = 1;
 
@@ -53,9 +53,10 @@ void HoldKioskInPlace(QWidget *kiosk)
         return;
     const auto window = xcb_window_t(kiosk->winId());
 
-    // No border, and of the window operations only the maximising it is shown with. Qt gives a
-    // window without border every operation.
-    const uint32_t hints[5] = {MotifFunctionsGiven | MotifDecorationsGiven, MotifMaximize, 0, 0, 0};
+    // No border, and of the window operations only the maximising it is shown with and the
+    // close request, which the kiosk answers with its warning. Qt gives a window without border
+    // every operation.
+    const uint32_t hints[5] = {MotifFunctionsGiven | MotifDecorationsGiven, MotifMaximize | MotifClose, 0, 0, 0};
     const xcb_atom_t motif = atom(connection, "_MOTIF_WM_HINTS");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, motif, motif, 32, 5, hints);
 

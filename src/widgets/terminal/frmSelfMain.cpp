@@ -110,7 +110,10 @@ TSelfMain::TSelfMain(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ui(new Ui::TSelfMain)
 {
     ui->setupUi(this);
-    setWindowState(Qt::WindowMaximized);
+    // Maximised. Without a border that covers the whole screen on the original platform, task
+    // bar included; a window manager here keeps its panels over a maximised window unless it is
+    // asked for the full screen as well.
+    setWindowState(Qt::WindowMaximized | Qt::WindowFullScreen);
     KeyInStart = zeroDateTime();
 
     ui->edCode->setValidator(new UpperCaseValidator(ui->edCode));
