@@ -213,6 +213,7 @@ private Q_SLOTS:
         QTest::newRow("notice window") << u"notice"_s;
         QTest::newRow("zoom dialog") << u"zoom"_s;
         QTest::newRow("connection dialog") << u"connection"_s;
+        QTest::newRow("message box") << u"box"_s;
     }
     void eachWindowIsCentredWithItsFrame()
     {
@@ -226,6 +227,21 @@ private Q_SLOTS:
         showFramedOwner(owner);
         if (QTest::currentTestFailed())
             return;
+        if (window == u"box") {
+            std::optional<QPoint> offCentre;
+            boxes.inspect = [&](QWidget *box) {
+                QVERIFY(QTest::qWaitForWindowExposed(box));
+                const auto off = [&] { return outerGeometry(box).center() - outerGeometry(&owner).center(); };
+                QTRY_VERIFY(off().manhattanLength() <= 2);
+                offCentre = off();
+            };
+            MessageBox(u"别试图关闭此窗口，否则后果自负！！！"_s, u"警告信息"_s, QMessageBox::Critical, QMessageBox::Ok,
+                       QMessageBox::NoButton, &owner);
+            QVERIFY(offCentre);
+            QVERIFY2(offCentre->manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("%1, %2 off the centre").arg(offCentre->x()).arg(offCentre->y())));
+            return;
+        }
         std::unique_ptr<QWidget> w;
         if (window == u"notice")
             w = std::make_unique<TXuZhi>(&owner);

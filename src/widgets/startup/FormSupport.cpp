@@ -125,6 +125,7 @@ QMessageBox::StandardButton MessageBox(const QString &text, const QString &capti
     QMessageBox box(icon, caption, text, buttons, BoxOwner(owner));
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    KeepFrameCentred(&box);
     return QMessageBox::StandardButton(ExecModal(box));
 }
 

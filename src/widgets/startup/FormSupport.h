@@ -83,7 +83,8 @@ void InstallQtChineseTexts();
 // would use.
 void MaskWithStars(QLineEdit *edit);
 
-// A modal message box over its owner (by default the active window); returns the button pressed.
+// A modal message box centred on its owner (by default the active window); returns the button
+// pressed.
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,

@@ -1118,6 +1118,7 @@ bool TSelfMain::CheckSystemPass()
     box.setTextValue(QString());
     if (auto *edit = box.findChild<QLineEdit *>())
         edit->setMaxLength(255);
+    KeepFrameCentred(&box);
     const QString s = ExecModal(box) == QDialog::Accepted ? box.textValue() : QString();
 
     const qsizetype at = s.indexOf(QLatin1Char('@'));
