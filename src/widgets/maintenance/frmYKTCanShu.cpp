@@ -152,7 +152,7 @@ bool TYKTCanShu::event(QEvent *event)
     const bool handled = QDialog::event(event);
     // A window manager tells the frame only once it has framed the dialog, a moment after the
     // first show, with no event of its own: the size and the place are worked out again with it.
-    if (m_shown && isVisible() && frameGeometry().size() - size() != m_frame)
+    if (m_shown && isVisible() && FrameMargins(this) != m_frame)
         fitOuterSize();
     return handled;
 }
@@ -178,11 +178,10 @@ void TYKTCanShu::showEvent(QShowEvent *event)
 void TYKTCanShu::fitOuterSize()
 {
     // The design size is the outer one, frame included; the zoom rule scales what is inside it.
-    m_frame = frameGeometry().size() - size();
-    setFixedSize((OuterSize.width() - m_frame.width()) * m_zoom / 10,
-                 (OuterSize.height() - m_frame.height()) * m_zoom / 10);
-    if (const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr)
-        CentreFrameOn(this, main->frameGeometry());
+    m_frame = FrameMargins(this);
+    setFixedSize((OuterSize.width() - m_frame.left() - m_frame.right()) * m_zoom / 10,
+                 (OuterSize.height() - m_frame.top() - m_frame.bottom()) * m_zoom / 10);
+    CentreFrameOnOwner(this);
 }
 
 void TYKTCanShu::resizeEvent(QResizeEvent *event)

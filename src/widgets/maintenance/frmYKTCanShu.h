@@ -84,6 +84,6 @@ private:
     bool m_showInsert = false; // chosen once, at creation
     int m_zoom = 10;
     bool m_shown = false;
-    QSize m_frame;          // the frame the size and place were last worked out with
+    QMargins m_frame;       // the frame the size and place were last worked out with
     bool m_refused = false; // the missing card library was reported; the dialog is closing
 };

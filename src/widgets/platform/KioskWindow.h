@@ -2,6 +2,10 @@
 // What the window system is told of the kiosk window beyond what Qt's window flags say, and how
 // it reports a held key.
 
+#include <QMargins>
+
+#include <optional>
+
 class QWidget;
 
 namespace Platform {
@@ -19,5 +23,10 @@ void HoldKioskInPlace(QWidget *kiosk);
 // as a repeat only when the press has already arrived: a held function key then acted twice.
 // Does nothing without an X11 window system.
 void ReportOnlyRealKeyReleases();
+
+// The frame the window manager has put around a shown window, as it tells the X server; nothing
+// without an X11 window system or before the window manager has framed the window. Qt's own view
+// of the frame lags behind while the window manager sets it up.
+std::optional<QMargins> WindowFrameExtents(const QWidget *window);
 
 } // namespace Platform

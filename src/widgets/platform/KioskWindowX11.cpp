@@ -96,4 +96,22 @@ void ReportOnlyRealKeyReleases()
         nullptr));
 }
 
+std::optional<QMargins> WindowFrameExtents(const QWidget *window)
+{
+    xcb_connection_t *connection = serverConnection();
+    if (!connection || !window->windowHandle() || !window->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, xcb_window_t(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+        return std::nullopt;
+    const auto *value = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    // Left, right, top, bottom.
+    return QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+}
+
 } // namespace Platform

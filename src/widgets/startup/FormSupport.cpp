@@ -2,6 +2,7 @@
 
 #include "core/startup/unGlobal.h"
 #include "widgets/platform/HelpOpener.h"
+#include "widgets/platform/KioskWindow.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -339,13 +340,29 @@ private:
 
 } // namespace
 
-void CentreFrameOn(QWidget *window, const QRect &area)
+namespace {
+
+// The area a window is centred on: its owner's window, or without one its screen's available
+// area. A window without frame (the kiosk) is its own area: what the window system says of a
+// frame that is not there is not trusted, nor an area off the screen.
+QRect centringArea(const QWidget *window)
 {
-    const QSize outer = window->frameGeometry().size();
-    window->move(area.center().x() - outer.width() / 2, area.center().y() - outer.height() / 2);
+    const QScreen *screen = window->screen();
+    const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const QRect screenArea = screen ? screen->availableGeometry() : QRect();
+    if (!owner)
+        return screenArea;
+    const QRect area = owner->windowFlags() & Qt::FramelessWindowHint
+                           ? owner->geometry()
+                           : owner->geometry().marginsAdded(FrameMargins(owner));
+    return !screen || screen->geometry().contains(area.center()) ? area : screenArea;
 }
 
-namespace {
+bool frameCentred(const QWidget *window)
+{
+    const QRect outer = window->geometry().marginsAdded(FrameMargins(window));
+    return (outer.center() - centringArea(window).center()).manhattanLength() <= 2;
+}
 
 class FrameCentring final : public QObject
 {
@@ -355,35 +372,65 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_window)
+        if (watched != m_window || m_settled)
             return false;
         if (event->type() == QEvent::Show && !m_shown) {
             m_shown = true;
             centre();
-        } else if (m_shown && m_window->isVisible() && frame() != m_frame) {
-            centre();
+        } else if (m_shown && m_window->isVisible()) {
+            // Centred again when the frame is reported, and when the window manager has put the
+            // window elsewhere than asked (a few times: it may keep it from where it was asked
+            // to stand); settled once it stands centred in a frame.
+            if (frame() != m_frame)
+                centre();
+            else if (event->type() == QEvent::Move && !frameCentred(m_window) && m_moves++ < 3)
+                centre();
+            else if (event->type() == QEvent::Move && !m_frame.isNull())
+                m_settled = true;
         }
         return false;
     }
 
 private:
-    QSize frame() const { return m_window->frameGeometry().size() - m_window->size(); }
+    QMargins frame() const { return FrameMargins(m_window); }
     void centre()
     {
         m_frame = frame();
-        const QWidget *owner = m_window->parentWidget() ? m_window->parentWidget()->window() : nullptr;
-        if (owner)
-            CentreFrameOn(m_window, owner->frameGeometry());
-        else if (const QScreen *screen = m_window->screen())
-            CentreFrameOn(m_window, screen->availableGeometry());
+        CentreFrameOnOwner(m_window);
     }
 
     QWidget *m_window;
     bool m_shown = false;
-    QSize m_frame; // the frame the window was last centred with
+    bool m_settled = false;
+    int m_moves = 0;  // the window manager's own placements answered
+    QMargins m_frame; // the frame the window was last centred with
 };
 
 } // namespace
+
+QMargins FrameMargins(const QWidget *window)
+{
+    if (const std::optional<QMargins> extents = Platform::WindowFrameExtents(window))
+        return *extents;
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void CentreFrameOnOwner(QWidget *window)
+{
+    const QRect area = centringArea(window);
+    const QMargins frame = FrameMargins(window);
+    const QSize outer = window->size().grownBy(frame);
+    // The window's own corner inside the frame: a window manager places a window given so
+    // exactly there, whatever it is still doing with the frame.
+    const QPoint corner(area.center().x() - outer.width() / 2 + frame.left(),
+                        area.center().y() - outer.height() / 2 + frame.top());
+    if (QWindow *handle = window->windowHandle(); handle && window->isVisible())
+        handle->setPosition(corner);
+    else
+        window->move(corner - QPoint(frame.left(), frame.top()));
+}
 
 void KeepFrameCentred(QWidget *window)
 {

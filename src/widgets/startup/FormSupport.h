@@ -3,6 +3,7 @@
 // boxes and the key preview.
 
 #include <QFont>
+#include <QMargins>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -54,8 +55,12 @@ void EnterPressesOnlyTheFocusedButton(QDialog *dialog);
 // minimises all the same comes back at once, and with it the kiosk.
 void KeepWindowsWithoutMinimiseBoxOnScreen();
 
-// Moves a window so that the centre of its frame is the centre of the area.
-void CentreFrameOn(QWidget *window, const QRect &area);
+// The frame around a window as the window system reports it so far (none until the window
+// manager has framed the window).
+QMargins FrameMargins(const QWidget *window);
+// Moves a window so that the centre of its frame is the centre of its owner's window (without an
+// owner, of its screen's available area).
+void CentreFrameOnOwner(QWidget *window);
 // Keeps a window's frame centred on its owner's window (without an owner, on its screen's
 // available area): at its first show, and again once the window manager reports the frame, which
 // it does a moment after the show, with no event of its own.
