@@ -110,10 +110,7 @@ TSelfMain::TSelfMain(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ui(new Ui::TSelfMain)
 {
     ui->setupUi(this);
-    // Maximised. Without a border that covers the whole screen on the original platform, task
-    // bar included; a window manager here keeps its panels over a maximised window unless it is
-    // asked for the full screen as well.
-    setWindowState(Qt::WindowMaximized | Qt::WindowFullScreen);
+    setWindowState(Qt::WindowMaximized);
     KeyInStart = zeroDateTime();
 
     ui->edCode->setValidator(new UpperCaseValidator(ui->edCode));
@@ -390,6 +387,18 @@ void TSelfMain::showEvent(QShowEvent *event)
     m_shown = true;
     QMetaObject::invokeMethod(
         this, [this] { Guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
+}
+
+void TSelfMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Maximised without a border, the kiosk covers the whole screen on the original platform,
+    // task bar included. A window manager that keeps a panel beside a maximised window is asked
+    // for the full screen as well; the others are not, as some of them then no longer keep the
+    // window above the others.
+    const QScreen *screen = this->screen();
+    if (isVisible() && screen && !(windowState() & Qt::WindowFullScreen) && !geometry().contains(screen->geometry()))
+        setWindowState(windowState() | Qt::WindowFullScreen);
 }
 
 void TSelfMain::FormShow()
