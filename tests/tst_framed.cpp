@@ -162,8 +162,8 @@ private Q_SLOTS:
         const auto allowed = [&kiosk] { return xProperty(kiosk.get(), "_NET_WM_ALLOWED_ACTIONS").split(u", "_s); };
         QTRY_VERIFY2(!allowed().contains(u"_NET_WM_ACTION_MOVE"_s), qPrintable(allowed().join(u' ')));
         QVERIFY2(!allowed().contains(u"_NET_WM_ACTION_RESIZE"_s), qPrintable(allowed().join(u' ')));
-        // Still the whole screen, on top, and only maximised: some window managers keep a window
-        // in the full screen above others no more.
+        // Still the whole screen, on top, and maximised, not full screen: some window managers
+        // keep a window in the full screen above others no more.
         QCOMPARE(outerGeometry(kiosk.get()), kiosk->screen()->geometry());
         const QString state = xProperty(kiosk.get(), "_NET_WM_STATE");
         QVERIFY2(!state.contains(u"_NET_WM_STATE_FULLSCREEN"_s) && state.contains(u"_NET_WM_STATE_ABOVE"_s),
@@ -175,33 +175,6 @@ private Q_SLOTS:
         QCOMPARE(QProcess::execute(u"xdotool"_s, {u"key"_s, u"alt+F4"_s}), 0);
         QTRY_COMPARE(boxes.texts(), QStringList{u"别试图关闭此窗口，否则后果自负！！！"_s});
         QVERIFY(kiosk->isVisible());
-    }
-
-    // A panel of the window manager (a task bar) keeps the space it reserves from maximised
-    // windows: the kiosk asks for the full screen then, and covers the panel.
-    void theKioskCoversAPanelOfTheWindowManager()
-    {
-        QWidget panel;
-        panel.setWindowTitle(u"panel"_s);
-        panel.setGeometry(0, 984, 1280, 40);
-        const QString id = QString::number(panel.winId());
-        QCOMPARE(QProcess::execute(u"xprop"_s, {u"-id"_s, id, u"-f"_s, u"_NET_WM_WINDOW_TYPE"_s, u"32a"_s, u"-set"_s,
-                                                u"_NET_WM_WINDOW_TYPE"_s, u"_NET_WM_WINDOW_TYPE_DOCK"_s}),
-                 0);
-        QCOMPARE(QProcess::execute(u"xprop"_s, {u"-id"_s, id, u"-f"_s, u"_NET_WM_STRUT_PARTIAL"_s, u"32c"_s, u"-set"_s,
-                                                u"_NET_WM_STRUT_PARTIAL"_s, u"0,0,0,40,0,0,0,0,0,0,0,1279"_s}),
-                 0);
-        panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QTRY_COMPARE(panel.screen()->availableGeometry().height(), 984);
-
-        TerminalFixture::setUpRoom();
-        TerminalFixture fixture;
-        auto kiosk = fixture.open();
-        QVERIFY(QTest::qWaitForWindowExposed(kiosk.get()));
-        QTRY_COMPARE(outerGeometry(kiosk.get()), kiosk->screen()->geometry());
-        QTRY_VERIFY(xProperty(kiosk.get(), "_NET_WM_STATE").contains(u"_NET_WM_STATE_FULLSCREEN"_s));
-        QVERIFY(xProperty(kiosk.get(), "_NET_WM_STATE").contains(u"_NET_WM_STATE_ABOVE"_s));
     }
 
     // A function key acts as it comes up. A held key, which the keyboard repeats, acts once,

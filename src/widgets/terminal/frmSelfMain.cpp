@@ -389,18 +389,6 @@ void TSelfMain::showEvent(QShowEvent *event)
         this, [this] { Guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
 }
 
-void TSelfMain::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    // Maximised without a border, the kiosk covers the whole screen on the original platform,
-    // task bar included. A window manager that keeps a panel beside a maximised window is asked
-    // for the full screen as well; the others are not, as some of them then no longer keep the
-    // window above the others.
-    const QScreen *screen = this->screen();
-    if (isVisible() && screen && !(windowState() & Qt::WindowFullScreen) && !geometry().contains(screen->geometry()))
-        setWindowState(windowState() | Qt::WindowFullScreen);
-}
-
 void TSelfMain::FormShow()
 {
     if (JSPara.YktOk == QLatin1String("1") && !ReaderReady)
