@@ -101,7 +101,9 @@ std::optional<QMargins> WindowFrameExtents(const QWidget *window)
     xcb_connection_t *connection = serverConnection();
     if (!connection || !window->windowHandle() || !window->testAttribute(Qt::WA_WState_Created))
         return std::nullopt;
-    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    // Asked at every event while a window is being placed: the name is looked up once (the
+    // program has one connection to the X server).
+    static const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
     const Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(
             connection,
