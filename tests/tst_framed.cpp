@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -197,11 +196,11 @@ private Q_SLOTS:
         QCOMPARE(QProcess::execute(u"xdotool"_s, {u"keydown"_s, u"F2"_s}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(presses >= 5, 20000); // held, and repeated by the keyboard
         QCOMPARE(toggles, 0);
+        // A release reported with a repeat comes before the repeated press.
+        QCOMPARE(releases, 0);
         QCOMPARE(QProcess::execute(u"xdotool"_s, {u"keyup"_s, u"F2"_s}), 0);
         QTRY_COMPARE(toggles, 1);
         QVERIFY(choose->isChecked());
-        // Whatever comes after the release comes within the same round of the event loop.
-        QTest::qWait(0);
         QCOMPARE(toggles, 1);
         QCOMPARE(releases, 1);
     }
@@ -302,9 +301,8 @@ pid_t startWindowManager(const QByteArray &home)
         execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
         _exit(127);
     }
-    QDeadlineTimer deadline(20000);
-    while (pid > 0 && !windowManagerRuns() && !deadline.hasExpired())
-        QThread::msleep(20);
+    // Whether it took the screen in time is the first test's to say.
+    [[maybe_unused]] const bool ready = pid > 0 && QTest::qWaitFor(windowManagerRuns, 20000);
     return pid;
 }
 

@@ -13,9 +13,9 @@ namespace Platform {
 // Tells the window manager that the kiosk, which fills the screen, offers no window operations
 // but the maximising it is shown with and the close request it answers with a warning (a window
 // without border icons or system menu), so that it cannot be moved or resized from the window
-// manager; and that it stands on every virtual
-// desktop, so that switching desktops does not leave it behind. Called after each show: Qt
-// writes its own hints as it shows the window. Does nothing without an X11 window system.
+// manager; and that it stands on every virtual desktop, so that switching desktops does not
+// leave it behind. Called after each show: Qt writes its own hints as it shows the window. Does
+// nothing without an X11 window system.
 void HoldKioskInPlace(QWidget *kiosk);
 
 // Asks the window system to report a held key as repeated presses and one release, when the

@@ -1,6 +1,7 @@
 #include "widgets/platform/KioskWindow.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -19,12 +20,21 @@ namespace {
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
+// The atom of a name, asked of the server once: the program has one connection to it, and the
+// frame's property is read at every event while a window is placed.
 xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {
+    static QHash<QByteArray, xcb_atom_t> known;
+    const auto found = known.constFind(name);
+    if (found != known.constEnd())
+        return *found;
     const Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr),
         &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (reply)
+        known.insert(name, value);
+    return value;
 }
 
 // The Motif window-manager hints, as window managers read them: which fields count, the window
@@ -101,9 +111,7 @@ std::optional<QMargins> WindowFrameExtents(const QWidget *window)
     xcb_connection_t *connection = serverConnection();
     if (!connection || !window->windowHandle() || !window->testAttribute(Qt::WA_WState_Created))
         return std::nullopt;
-    // Asked at every event while a window is being placed: the name is looked up once (the
-    // program has one connection to the X server).
-    static const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
     const Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(
             connection,

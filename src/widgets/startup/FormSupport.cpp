@@ -338,10 +338,6 @@ private:
     QEventLoop *m_loop;
 };
 
-} // namespace
-
-namespace {
-
 // The area a window is centred on: its owner's window, or without one its screen's available
 // area. A window without frame (the kiosk) is its own area: what the window system says of a
 // frame that is not there is not trusted, nor an area off the screen.

@@ -15,7 +15,6 @@
 class QDialog;
 class QKeyEvent;
 class QLineEdit;
-class QRect;
 class QWidget;
 
 // The caption of the system's information boxes and of most refusals.

@@ -82,8 +82,8 @@ void TDbPara::btModClick()
         return;
     ui->grbBox->show();
     // The outer height of 261 uncovers the box below the five red lines.
-    const int frame = frameGeometry().height() - geometry().height();
-    setFixedSize(width(), 261 - (frame > 0 ? frame : 0));
+    const QMargins frame = FrameMargins(this);
+    setFixedSize(width(), 261 - qMax(0, frame.top() + frame.bottom()));
 }
 
 void TDbPara::btOkClick()
