@@ -299,6 +299,25 @@ private Q_SLOTS:
         QCOMPARE(second.text("pe_id"), QStringLiteral("R2"));
     }
 
+    void aColumnIsFoundByItsNameWhateverHoldsTheName()
+    {
+        // Callers name columns with literals, but a name may also come from a buffer that
+        // later holds another name, in other letters.
+        auto &env = TestEnv::instance();
+        env.sql("insert into lib_people (pe_id, pe_yktno) values ('R1', 'C1')");
+        QVERIFY(env.connect());
+        SqlQuery q;
+        q.open(GlobalSql::ReaderIdByCardNo, {QStringLiteral("C1")});
+        char name[16];
+        for (const auto &[column, expected] : {std::pair{"pe_id", "R1"}, std::pair{"pe_yktno", "C1"},
+                                               std::pair{"PE_ID", "R1"}, std::pair{"Pe_YktNo", "C1"}}) {
+            qstrcpy(name, column);
+            QCOMPARE(q.text(name), QLatin1String(expected));
+        }
+        qstrcpy(name, "pe_name");
+        QVERIFY_THROWS_EXCEPTION(DbError, q.value(name));
+    }
+
     void lookupFailurePassesToTheCaller()
     {
         auto &env = TestEnv::instance();

@@ -435,6 +435,29 @@ private Q_SLOTS:
                           QStringLiteral(" *状态为[") + mark + QStringLiteral("]，不能使用"));
     }
 
+    void theSameSentenceAgainIsReadFromItsStart()
+    {
+        // The next reader refused for the same reason, after someone moved the notice's caret
+        // to its end and selected its last character.
+        const QString mark = QStringLiteral("挂失");
+        for (const char *reader : {"R1", "R2"})
+            TerminalFixture::addReader(QLatin1String(reader), QStringLiteral("pw"), QStringLiteral("ALL"), mark);
+        start();
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        const QString sentence = QStringLiteral("此证号状态为[") + mark + QStringLiteral("]，不能使用！");
+        QCOMPARE(s->memNotice()->toPlainText(), sentence);
+        s->memNotice()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), s->memNotice());
+        QTest::keyClick(s->memNotice(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(s->memNotice(), Qt::Key_Left, Qt::ShiftModifier);
+        QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(s->memNotice());
+        QCOMPARE(notice->textInterface()->selectionCount(), 1);
+        s->edCode()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), s->edCode());
+        s->signIn(QStringLiteral("R2"), QStringLiteral("pw"));
+        verifyRefused(sentence, QStringLiteral(" *状态为[") + mark + QStringLiteral("]，不能使用"));
+    }
+
     void arrears_data()
     {
         QTest::addColumn<QString>("fineCont");

@@ -13,8 +13,25 @@ struct SqlQuery::Columns
 {
     // Lower-case name -> position: names compare without regard to letter case.
     QHash<QByteArray, int> index;
+    QList<QByteArray> names; // lower-case, by position
 
     int find(const char *column) const
+    {
+        // Columns are named by literals, so a name's address finds its position again without
+        // hashing the name; the name is still compared, as an address may be reused.
+        if (const auto known = byAddress.constFind(column);
+            known != byAddress.cend() && qstricmp(column, names.at(known.value()).constData()) == 0)
+            return known.value();
+        const int position = findByName(column);
+        if (position >= 0)
+            byAddress.insert(column, position);
+        return position;
+    }
+
+private:
+    mutable QHash<const char *, int> byAddress; // one thread uses the connection
+
+    int findByName(const char *column) const
     {
         char lower[128];
         qsizetype n = 0;
@@ -133,11 +150,13 @@ void SqlQuery::read(const Statement &statement, const QVariantList &values, bool
     if (!p.columns) {
         auto columns = std::make_shared<Columns>();
         const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            columns->index.insert(record.fieldName(i).toLower().toLatin1(), i);
+        for (int i = 0; i < record.count(); ++i) {
+            columns->names.append(record.fieldName(i).toLower().toLatin1());
+            columns->index.insert(columns->names.last(), i);
+        }
         p.columns = std::move(columns);
     }
-    const int count = int(p.columns->index.size());
+    const int count = int(p.columns->names.size());
     const auto rowOf = [&query, count] {
         QVariantList row;
         row.reserve(count);

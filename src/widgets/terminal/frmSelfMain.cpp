@@ -635,6 +635,14 @@ void TSelfMain::tellScreenReaders(const QString &sentence)
 void TSelfMain::setNotice(const QString &sentence)
 {
     tellScreenReaders(sentence);
+    // The same sentence again (the next reader signed in, or refused for the same reason) is
+    // left as it stands, read from its start: laying it out again would change nothing seen.
+    if (ui->memNotice->toPlainText() == QString(sentence).replace(QLatin1String("\r\n"), QLatin1String("\n"))) {
+        const QTextCursor caret = ui->memNotice->textCursor();
+        if (caret.position() != 0 || caret.hasSelection())
+            ui->memNotice->moveCursor(QTextCursor::Start);
+        return;
+    }
     // The new sentence goes in after the old one, which then goes: the notice keeps its
     // document, its layout and its view, and lays the text out once, at the end of the edit
     // block. Each sentence is read from its start: the notice's caret stays there, and as the
