@@ -8,7 +8,7 @@ packages=(
   unixodbc unixodbc-dev libsqliteodbc sqlite3
   libsodium-dev libcups2-dev libxcb1-dev libxcb-xkb-dev
   poppler-utils fonts-noto-cjk fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
-  sqlfluff socat xvfb xauth x11-utils x11-xserver-utils xdotool openbox cups-daemon cups-client dbus-daemon at-spi2-core
+  sqlfluff socat xvfb xauth x11-utils x11-xserver-utils xdotool openbox cups-daemon cups-client cups-filters dbus-daemon at-spi2-core
 )
 missing=()
 for p in "${packages[@]}"; do
