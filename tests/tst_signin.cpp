@@ -346,6 +346,32 @@ private Q_SLOTS:
         QCOMPARE(TestEnv::instance().scalar("select pe_sign from lib_people").toString(), QStringLiteral("2"));
     }
 
+    void markupFromTheDatabaseShowsAsItStands()
+    {
+        // Texts of the database shown in a box or a label are never taken for markup: a link
+        // there would open whatever it names outside the kiosk.
+        TerminalFixture::addReader(QStringLiteral("R1"), QStringLiteral("pw"), QStringLiteral("ALL"),
+                                   QStringLiteral("正常"), 0, QStringLiteral("2"));
+        const QString computer = QStringLiteral("<a href='file:///etc'>07</a>");
+        const QString room = QStringLiteral("<b>阅览室</b>");
+        TestEnv::instance().sql("update lib_people set pe_termno = ?", {computer});
+        TestEnv::instance().sql("update lib_arvik set ar_name = ?", {room});
+        start();
+        const auto shown = [](QWidget *label) {
+            return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        };
+        QCOMPARE(shown(TerminalFixture::child<QLabel>(w.get(), "lbYLS")), room);
+        QString boxText;
+        boxes->inspect = [&](QWidget *box) {
+            if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+                boxText = shown(label);
+        };
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QCOMPARE(boxes->boxes().size(), 1);
+        QCOMPARE(boxText,
+                 QStringLiteral("你正在使用[%1]号机，请在你使用的机器或在管理员监控系统的机器上签退！").arg(computer));
+    }
+
     void waitingReaderIsCancelledBeforeAnyFurtherCheck()
     {
         // A waiting sign-in comes before the status check: a lost card does not refuse it here.

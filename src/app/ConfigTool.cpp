@@ -6,7 +6,6 @@
 #include "core/platform/Registry.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 #include <termios.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The string cipher for the stored database login and password: authenticated encryption
-// (libsodium secretbox) under a random key kept beside the machine-wide settings with
-// owner-only permissions. No key is built into the program.
+// (libsodium secretbox) under a random key kept beside the machine-wide settings, readable
+// by its owner and group only. No key is built into the program.
 
 #include <QString>
 

@@ -17,7 +17,7 @@ struct TJSParaType
     int YkLen = 0;         // length of a raw campus-card number
     int YkLenB = 0;        // characters dropped from its start
     int YkLenE = 0;        // characters dropped from its end
-    int YkCardSign = 0;    // 1: the campus card's own status counts
+    int YkCardSign = 0;    // 1: the campus card's own status counts (shown and stored only)
     int YkYktNoSign = 0;   // 1: card numbers map to reader ids through pe_yktno
     QString YktOk;         // "1": this terminal has a campus-card reader
     QString YktAuto;       // "1": poll the reader on a timer
@@ -27,7 +27,7 @@ struct TJSParaType
 extern TJSParaType JSPara;
 
 extern QString ShareMsg;      // start-up status, then "OK"; "VIEW" for the notice window
-extern QDateTime SvrDateTime; // the server time of the last sign-in or cancellation
+extern QDateTime SvrDateTime; // the server time of the last cancellation or receipt
 extern bool YktLibOk;         // the card library reported a card interface at start
 extern bool CardTimerFree;    // the poll timer may start a read
 extern QString LastYktCardNo; // the last campus-card number read, checked and cut

@@ -528,6 +528,7 @@ void TYKTCanShu::btModClick()
     kvShowParaForm(quintptr(window()->winId()));
     // Without a window manager nothing hands the keyboard back when the library's dialog closes.
     activateWindow();
-    // Stored for the next start: the running poll keeps its interval until then.
+    // Read back into the settings record; the running poll keeps its interval and its on/off
+    // state until the next start.
     ReadCardPollSettings();
 }

@@ -124,6 +124,9 @@ QMessageBox::StandardButton MessageBox(const QString &text, const QString &capti
                                        QWidget *owner)
 {
     QMessageBox box(icon, caption, text, buttons, BoxOwner(owner));
+    // Box texts carry what readers, card readers and the database supply: never markup, and
+    // never a link that would open something outside the kiosk.
+    box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     KeepFrameCentred(&box);

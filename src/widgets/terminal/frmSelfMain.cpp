@@ -1,6 +1,5 @@
 #include "widgets/terminal/frmSelfMain.h"
 
-#include "core/db/DbError.h"
 #include "core/db/ServerClock.h"
 #include "core/maintenance/CardSettings.h"
 #include "core/platform/CardLibrary.h"
@@ -504,6 +503,8 @@ void TSelfMain::edCodeKeyPress(QKeyEvent *event)
         ui->edPass->setFocus();
         return;
     }
+    // Only the operator code exactly as it stands asks for the password here; one with blanks
+    // around it goes on to the check, which takes it for the operator's all the same.
     if (ui->edCode->text().toUpper() == SignInRules::OperatorCode) {
         ui->lbPass->setVisible(true);
         ui->edPass->setVisible(true);
@@ -817,7 +818,8 @@ void TSelfMain::btSelectClick()
         return;
     }
 
-    // Minutes left today, counted on the server's day.
+    // Minutes left today, counted on the server's day (read again, and the local day when the
+    // server's clock cannot be read).
     int remaining = qrPeople.integer("dz_day_times");
     if (remaining >= 0) {
         const QDate day = GetSvrCurDateTime().date();

@@ -12,7 +12,6 @@
 #include <memory>
 
 class QKeyEvent;
-class QLabel;
 class QUdpSocket;
 
 namespace Ui {
