@@ -50,10 +50,7 @@ int main(int argc, char **argv)
     }
     try {
         Platform::StoreFallbackOperatorPassword(password);
-        std::cerr
-            << "stored in "
-            << Platform::RegistryKey(Platform::Hive::LocalMachine, QStringLiteral("Arvik")).fileName().toStdString()
-            << "\n";
+        std::cerr << "stored in " << Platform::ArvikMachineKey().fileName().toStdString() << "\n";
     } catch (const std::exception &e) {
         std::cerr << e.what() << "\n";
         return 1;

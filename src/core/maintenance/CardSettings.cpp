@@ -30,7 +30,7 @@ void ReadCardPollSettings()
 
 bool StoreYktOk(bool hasReader)
 {
-    const Platform::RegistryKey key(Platform::Hive::LocalMachine, QStringLiteral("Arvik"));
+    const Platform::RegistryKey key = Platform::ArvikMachineKey();
     if (!key.exists())
         key.create();
     if (!key.isWritable())

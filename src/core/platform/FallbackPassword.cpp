@@ -6,17 +6,10 @@
 
 namespace Platform {
 
-namespace {
-RegistryKey arvikKey()
-{
-    return RegistryKey(Hive::LocalMachine, QStringLiteral("Arvik"));
-}
-} // namespace
-
 QString FallbackOperatorPassword()
 {
     try {
-        const RegistryKey key = arvikKey();
+        const RegistryKey key = ArvikMachineKey();
         if (!key.exists())
             return QStringLiteral("TelMorn");
         const QString stored = TrimControl(key.readString(QLatin1String(FallbackOperatorValue)));
@@ -30,7 +23,7 @@ QString FallbackOperatorPassword()
 
 void StoreFallbackOperatorPassword(const QString &password)
 {
-    const RegistryKey key = arvikKey();
+    const RegistryKey key = ArvikMachineKey();
     if (!key.exists()) {
         key.create();
         key.writeString(QStringLiteral("ODBCNAME"), QStringLiteral("ArvikODBC"));

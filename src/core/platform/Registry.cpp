@@ -83,9 +83,14 @@ void RegistryKey::writeString(const QString &name, const QString &value) const
         throw RegistryError(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
 
+RegistryKey ArvikMachineKey()
+{
+    return RegistryKey(Hive::LocalMachine, QStringLiteral("Arvik"));
+}
+
 QString MachineSettingsFolder()
 {
-    return QFileInfo(RegistryKey(Hive::LocalMachine, QStringLiteral("Arvik")).fileName()).absolutePath();
+    return QFileInfo(ArvikMachineKey().fileName()).absolutePath();
 }
 
 } // namespace Platform

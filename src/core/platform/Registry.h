@@ -46,6 +46,10 @@ private:
     QString m_application;
 };
 
+// The machine-wide key "SOFTWARE\KelvaroSoft\Arvik": the database connection, this terminal's
+// card reader, the fallback operator password.
+RegistryKey ArvikMachineKey();
+
 // The folder of the machine-wide store ("SOFTWARE\KelvaroSoft" on Windows).
 QString MachineSettingsFolder();
 

@@ -61,7 +61,7 @@ void TLibDM::discard()
 
 void TLibDM::ArvikDBBeforeConnect()
 {
-    const Platform::RegistryKey key(Platform::Hive::LocalMachine, QStringLiteral("Arvik"));
+    const Platform::RegistryKey key = Platform::ArvikMachineKey();
     if (key.exists()) {
         m_aliasName = Platform::TrimControl(key.readString(QStringLiteral("ODBCNAME")));
         m_params.clear();

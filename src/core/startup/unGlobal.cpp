@@ -74,6 +74,11 @@ QString MakePassDigest(const QString &password)
     return digest;
 }
 
+bool OperatorPasswordMatches(const QString &password, const QString &stored)
+{
+    return MakePassDigest(password).left(6) == Platform::TrimControl(stored);
+}
+
 QString CutCardCode(const QString &code)
 {
     const QString t = Platform::TrimControl(code);

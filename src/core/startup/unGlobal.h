@@ -53,6 +53,8 @@ QString DeSecrectStr(const QString &text);
 
 // The 12-character password digest (the password unchanged while digests are off).
 QString MakePassDigest(const QString &password);
+// Operators' passwords are stored as the first six characters of the digest.
+bool OperatorPasswordMatches(const QString &password, const QString &stored);
 
 // Trims a reader code and cuts it to MaxCardBarLen bytes.
 QString CutCardCode(const QString &code);

@@ -14,8 +14,6 @@
 TDbPara *DbPara = nullptr;
 
 namespace {
-const QString ArvikKey = QStringLiteral("Arvik");
-
 // The dialog is a window of its own (the program's only one when the database cannot be opened),
 // not a QDialog: screen readers are told that it is a dialog all the same, so that they announce
 // it as one.
@@ -64,7 +62,7 @@ TDbPara::~TDbPara()
 
 void TDbPara::FormCreate()
 {
-    const Platform::RegistryKey key(Platform::Hive::LocalMachine, ArvikKey);
+    const Platform::RegistryKey key = Platform::ArvikMachineKey();
     if (key.exists()) {
         ui->edOdbc->setText(Platform::TrimControl(key.readString(QStringLiteral("ODBCNAME"))));
         ui->edUser->setText(DeSecrectStr(Platform::TrimControl(key.readString(QStringLiteral("USERNAME")))));
@@ -88,7 +86,7 @@ void TDbPara::btModClick()
 
 void TDbPara::btOkClick()
 {
-    const Platform::RegistryKey key(Platform::Hive::LocalMachine, ArvikKey);
+    const Platform::RegistryKey key = Platform::ArvikMachineKey();
     key.create();
     // Enciphered before anything is written. A cipher key that cannot be read or made beside the
     // settings is a matter of rights like a key that cannot be written, and gets the same answer.

@@ -212,8 +212,7 @@ void TSelfMain::FormCreate()
     DialogOpen = false;
 
     ZhiWenMode = ReadUserSetting(QStringLiteral("ZHIWEN")) == QLatin1String("Yes");
-    ui->lbPass->setVisible(!ZhiWenMode);
-    ui->edPass->setVisible(!ZhiWenMode);
+    showPasswordField(!ZhiWenMode);
 
     MaxKeyInMs = 2000;
 
@@ -329,7 +328,7 @@ void TSelfMain::loadSettings()
         JSPara.YkYktNoSign = 1;
 
     JSPara.YktOk = QStringLiteral("0");
-    const Platform::RegistryKey arvik(Platform::Hive::LocalMachine, QStringLiteral("Arvik"));
+    const Platform::RegistryKey arvik = Platform::ArvikMachineKey();
     if (arvik.exists())
         JSPara.YktOk = Platform::TrimControl(arvik.readString(QStringLiteral("YKT_OK")));
 
@@ -506,8 +505,7 @@ void TSelfMain::edCodeKeyPress(QKeyEvent *event)
     // Only the operator code exactly as it stands asks for the password here; one with blanks
     // around it goes on to the check, which takes it for the operator's all the same.
     if (ui->edCode->text().toUpper() == SignInRules::OperatorCode) {
-        ui->lbPass->setVisible(true);
-        ui->edPass->setVisible(true);
+        showPasswordField(true);
         ui->edPass->setFocus();
         return;
     }
@@ -558,8 +556,7 @@ void TSelfMain::openCardSettings()
 void TSelfMain::SetZhiWenType()
 {
     ZhiWenMode = !ZhiWenMode;
-    ui->lbPass->setVisible(!ZhiWenMode);
-    ui->edPass->setVisible(!ZhiWenMode);
+    showPasswordField(!ZhiWenMode);
     WriteUserSetting(QStringLiteral("ZHIWEN"), ZhiWenMode ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
@@ -694,6 +691,12 @@ void TSelfMain::inputReset()
     ui->edPass->clear();
 }
 
+void TSelfMain::showPasswordField(bool shown)
+{
+    ui->lbPass->setVisible(shown);
+    ui->edPass->setVisible(shown);
+}
+
 void TSelfMain::refuse(const QString &sentence, const QString &line)
 {
     setVerdict(QStringLiteral("签到"), QStringLiteral("失败"), false);
@@ -713,8 +716,7 @@ void TSelfMain::btSelectClick()
     DeferredHide lastReader(ui->grpPeople);
     ui->lbNotice->clear();
     ui->lbNotice1->clear();
-    ui->lbPass->setVisible(!ZhiWenMode);
-    ui->edPass->setVisible(!ZhiWenMode);
+    showPasswordField(!ZhiWenMode);
 
     if (SignInRules::IsOperatorCode(ui->edCode->text())) {
         lastReader.now();
@@ -1080,20 +1082,16 @@ QDateTime TSelfMain::GetSvrCurDateTime()
 // ---------------------------------------------------------------------------------------
 // Operators
 
-bool TSelfMain::operatorExit()
+void TSelfMain::operatorExit()
 {
     const QString password = Platform::TrimControl(ui->edPass->text());
     try {
         qrTmp.open(SelfMainSql::OperatorForExit, {Platform::TrimControl(ui->edCode->text())});
-        if (!qrTmp.eof()) {
-            const QString typed = MakePassDigest(password).left(6);
-            const QString stored = Platform::TrimControl(qrTmp.text("us_pass"));
-            if (typed == stored) {
-                AllowClose = true;
-                qrTmp.close();
-                close();
-                return true;
-            }
+        if (!qrTmp.eof() && OperatorPasswordMatches(password, qrTmp.text("us_pass"))) {
+            AllowClose = true;
+            qrTmp.close();
+            close();
+            return;
         }
     } catch (...) {
         // The operator table cannot be read: only the configured fallback password closes.
@@ -1102,16 +1100,14 @@ bool TSelfMain::operatorExit()
         if (!fallback.isEmpty() && password == fallback) {
             AllowClose = true;
             close();
-            return true;
+            return;
         }
     }
     qrTmp.close();
     setNotice(QStringLiteral("密码错误！"));
-    ui->lbPass->setVisible(true);
-    ui->edPass->setVisible(true);
+    showPasswordField(true);
     ui->edPass->selectAll();
     ui->edPass->setFocus();
-    return false;
 }
 
 bool TSelfMain::CheckSystemPass()
@@ -1133,11 +1129,7 @@ bool TSelfMain::CheckSystemPass()
     const QString password = at >= 0 ? s.mid(at + 1) : s;
 
     qrTmp.open(SelfMainSql::OperatorForCheck, {account});
-    bool passed = false;
-    if (!qrTmp.eof()) {
-        const QString stored = Platform::TrimControl(qrTmp.text("us_pass"));
-        passed = MakePassDigest(password).left(6) == stored;
-    }
+    const bool passed = !qrTmp.eof() && OperatorPasswordMatches(password, qrTmp.text("us_pass"));
     qrTmp.close();
     if (!passed)
         showBox(QStringLiteral("操作员认证失败，不能操作！"), InfoCaption, QMessageBox::NoIcon);

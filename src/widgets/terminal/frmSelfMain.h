@@ -95,9 +95,11 @@ private:
     void setNotice(const QString &sentence);
     void appendLog(const QStringList &outcome);
     void inputReset();
+    // The password field with its caption: hidden in reader-device mode, shown for the operator.
+    void showPasswordField(bool shown);
     void refuse(const QString &sentence, const QString &line);
 
-    bool operatorExit();
+    void operatorExit();
     void cancelWaitingSignIn();
     void signIn(int minutesLeft);
     void printReceipt();
