@@ -80,6 +80,10 @@ private Q_SLOTS:
         QTest::newRow("database file missing") << "missing";
         QTest::newRow("file is not a database") << "corrupt";
         QTest::newRow("data source does not exist") << "dsn";
+        // A working connection string in place of the name: it would take the stored login and
+        // password to whatever server it names, so it is never used as one.
+        QTest::newRow("connection string instead of a data source name") << "string";
+        QTest::newRow("data source name with settings of its own") << "settings";
     }
     void failedStartMakesTheDialogMainWithoutAnyBox()
     {
@@ -89,8 +93,16 @@ private Q_SLOTS:
             env.removeDatabaseFile();
         else if (fault == QLatin1String("corrupt"))
             env.corruptDatabaseFile();
-        else
+        else if (fault == QLatin1String("dsn"))
             env.writeMachineSettings(QStringLiteral("Arvik"), QStringLiteral("[General]\nODBCNAME=NoSuchSource\n"));
+        else if (fault == QLatin1String("string"))
+            env.writeMachineSettings(QStringLiteral("Arvik"),
+                                     QStringLiteral("[General]\nODBCNAME=\"DRIVER=%1;Database=%2;NoCreat=1\"\n")
+                                         .arg(QStringLiteral(ARVIK_SQLITE_ODBC_DRIVER), env.databaseFile()));
+        else
+            env.writeMachineSettings(
+                QStringLiteral("Arvik"),
+                QStringLiteral("[General]\nODBCNAME=\"ArvikODBC;Database=%1\"\n").arg(env.databaseFile()));
         ModalHelper boxes;
         mainWindow = CreateMainWindow();
         QVERIFY(qobject_cast<TDbPara *>(mainWindow.data()));
