@@ -232,7 +232,10 @@ private Q_SLOTS:
             boxes.inspect = [&](QWidget *box) {
                 QVERIFY(QTest::qWaitForWindowExposed(box));
                 const auto off = [&] { return outerGeometry(box).center() - outerGeometry(&owner).center(); };
-                QTRY_VERIFY(off().manhattanLength() <= 2);
+                QTRY_VERIFY2(off().manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2 off the centre; box %3")
+                                                                          .arg(off().x())
+                                                                          .arg(off().y())
+                                                                          .arg(QDebug::toString(outerGeometry(box)))));
                 offCentre = off();
             };
             MessageBox(u"别试图关闭此窗口，否则后果自负！！！"_s, u"警告信息"_s, QMessageBox::Critical, QMessageBox::Ok,
@@ -288,21 +291,31 @@ private Q_SLOTS:
 };
 
 // The window manager runs before the program connects to the X server, as on a real desktop:
-// what it supports is read as the connection opens.
+// what it supports is read as the connection opens. On a busy machine its first connection to a
+// server that has just started may fail; it is then started again.
 pid_t startWindowManager(const QByteArray &home)
 {
     if (qgetenv("DISPLAY").isEmpty() || QStandardPaths::findExecutable(u"openbox"_s).isEmpty())
         return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Its own settings, not those of whoever runs the tests.
-        setenv("HOME", home.constData(), 1);
-        setenv("XDG_CONFIG_HOME", home.constData(), 1);
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    const auto start = [&home] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // Its own settings, not those of whoever runs the tests.
+            setenv("HOME", home.constData(), 1);
+            setenv("XDG_CONFIG_HOME", home.constData(), 1);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    };
+    pid_t pid = start();
+    const auto ready = [&pid, &start] {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid)
+            pid = start();
+        return pid > 0 && windowManagerRuns();
+    };
     // Whether it took the screen in time is the first test's to say.
-    [[maybe_unused]] const bool ready = pid > 0 && QTest::qWaitFor(windowManagerRuns, 20000);
+    [[maybe_unused]] const bool inTime = QTest::qWaitFor(ready, 30000);
     return pid;
 }
 

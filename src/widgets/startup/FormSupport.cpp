@@ -371,16 +371,23 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_window || m_settled)
+        if (watched != m_window)
+            return false;
+        // A window that takes another size is centred again, even one that stood centred: while
+        // it maps a window, the window system may report a passing size of its own first.
+        if (event->type() == QEvent::Resize)
+            m_settled = false;
+        if (m_settled)
             return false;
         if (event->type() == QEvent::Show && !m_shown) {
             m_shown = true;
             centre();
         } else if (m_shown && m_window->isVisible()) {
-            // Centred again when the frame is reported, and when the window manager has put the
-            // window elsewhere than asked (a few times: it may keep it from where it was asked
-            // to stand); settled once it stands centred in a frame.
-            if (frame() != m_frame)
+            // Centred again when the frame is reported, when the window takes another size (a
+            // message box lays itself out as it shows), and when the window manager has put
+            // the window elsewhere than asked (a few times: it may keep it from where it was
+            // asked to stand); settled once it stands centred in a frame.
+            if (frame() != m_frame || event->type() == QEvent::Resize)
                 centre();
             else if (event->type() == QEvent::Move && !frameCentred(m_window) && m_moves++ < 3)
                 centre();
