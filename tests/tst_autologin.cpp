@@ -233,7 +233,8 @@ private Q_SLOTS:
     }
 
     // An address that cannot be used is an error: nothing is sent, the sign-in stays and its
-    // success stays shown, but the handler ends there (no pause, no proposal, no input reset).
+    // success stays shown. The proposal and the input reset still come, so that the reader's
+    // next Enter (closing the box once more) does not cancel the sign-in.
     void anAddressThatCannotBeUsed_data()
     {
         QTest::addColumn<QString>("ip");
@@ -256,8 +257,16 @@ private Q_SLOTS:
         QCOMPARE(env.scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
         QCOMPARE(s->lbNotice1()->text(), QStringLiteral("成功"));
         QVERIFY(env.pauses().isEmpty());
-        QCOMPARE(s->edCode()->text(), QStringLiteral("R1"));
+        QCOMPARE(s->edCode()->text(), QString());
+        QCOMPARE(s->edPass()->text(), QString());
+        QCOMPARE(s->edJSJCode()->text(), QStringLiteral("01")); // still free: proposed again
+        QTRY_COMPARE(QApplication::focusWidget(), s->edCode());
         QVERIFY(computer.received().isEmpty());
+
+        QTest::keyClick(s->edCode(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(env.scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
+        QCOMPARE(boxes->boxes().size(), 1);
     }
 };
 

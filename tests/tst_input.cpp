@@ -90,6 +90,34 @@ private Q_SLOTS:
         QCOMPARE(sign(QStringLiteral("R1")), QStringLiteral("1"));
     }
 
+    // A refused code stays for correction, and so does the password typed with it. Coming to
+    // the password by Enter or F6, the reader types over it, not behind it.
+    void theNextTryTypesOverTheLastPassword_data()
+    {
+        QTest::addColumn<int>("toPassword");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("F6") << int(Qt::Key_F6);
+    }
+    void theNextTryTypesOverTheLastPassword()
+    {
+        QFETCH(int, toPassword);
+        start();
+        s->keyIn(QStringLiteral("NOBODY"), QStringLiteral("pw"));
+        QCOMPARE(s->lbNotice()->text(), QStringLiteral("无此"));
+        QCOMPARE(QApplication::focusWidget(), s->edCode());
+
+        QTest::keyClicks(s->edCode(), QStringLiteral("R1"));
+        if (toPassword == Qt::Key_F6)
+            s->pressFunctionKey(Qt::Key_F6);
+        else
+            QTest::keyClick(s->edCode(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->edPass());
+        QTest::keyClicks(s->edPass(), QStringLiteral("pw"));
+        QTest::keyClick(s->edPass(), Qt::Key_Return);
+        QCOMPARE(s->lbNotice()->text(), QStringLiteral("签到"));
+        QCOMPARE(sign(QStringLiteral("R1")), QStringLiteral("1"));
+    }
+
     // Enter is the key that types a carriage return: with Shift or from the keypad too, not
     // with Ctrl (a line feed) or Alt (no character at all).
     void onlyEnterThatTypesAReturnCounts_data()
@@ -261,7 +289,7 @@ private Q_SLOTS:
     {
         start();
         QTest::mouseClick(s->memOpr()->viewport(), Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), s->edCode());
+        QTRY_COMPARE(QApplication::focusWidget(), s->edCode());
         s->edPass()->setFocus();
         s->clickBox(s->ckbPrint());
         QCOMPARE(QApplication::focusWidget(), s->edCode());

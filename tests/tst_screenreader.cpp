@@ -126,6 +126,36 @@ private Q_SLOTS:
         QCOMPARE(QAccessible::queryAccessibleInterface(s->edCode())->text(QAccessible::Description), QString());
         QCOMPARE(QAccessible::queryAccessibleInterface(s->edPass())->text(QAccessible::Description), QString());
     }
+
+    // The log sends the focus back to the code field, by Shift+Tab from it or by a click: the
+    // screen reader is told last of the code field, where the keys go, not of the log.
+    void theLogSendsTheFocusBackWhereTheKeysGo_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("Shift+Tab") << false;
+        QTest::newRow("click") << true;
+    }
+    void theLogSendsTheFocusBackWhereTheKeysGo()
+    {
+        QFETCH(bool, click);
+        start();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        s->pressFunctionKey(Qt::Key_F5);
+        QCOMPARE(QApplication::focusWidget(), s->edCode());
+        focusAndRemovals.clear();
+        if (click)
+            QTest::mouseClick(s->memOpr()->viewport(), Qt::LeftButton);
+        else
+            QTest::keyClick(s->edCode(), Qt::Key_Backtab, Qt::ShiftModifier);
+        const auto lastFocus = [] {
+            const QStringList focus = focusAndRemovals.filter(QRegularExpression(u"^Focus "_s));
+            return focus.isEmpty() ? QString() : focus.last();
+        };
+        QTRY_VERIFY2(focusAndRemovals.contains(u"Focus memOpr"_s), qPrintable(focusAndRemovals.join(u',')));
+        QTRY_COMPARE(lastFocus(), u"Focus edCode"_s);
+        QCOMPARE(QApplication::focusWidget(), s->edCode());
+    }
 };
 
 int main(int argc, char **argv)

@@ -98,6 +98,37 @@ void MaskWithStars(QLineEdit *edit)
 
 namespace {
 
+class SelectOnEntry final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            switch (static_cast<QFocusEvent *>(event)->reason()) {
+            case Qt::MouseFocusReason:
+            case Qt::ActiveWindowFocusReason:
+            case Qt::PopupFocusReason:
+                break;
+            default:
+                static_cast<QLineEdit *>(watched)->selectAll();
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SelectAllOnEntry(QLineEdit *edit)
+{
+    edit->installEventFilter(new SelectOnEntry(edit));
+}
+
+namespace {
+
 // The window a box belongs to, and stays above: the kiosk window itself is always on top, and a
 // box that belonged to no window would open beneath it. Without a window named, it is the
 // active window; right after another box or dialog has closed none is active yet (the window

@@ -87,6 +87,12 @@ void InstallQtChineseTexts();
 // would use.
 void MaskWithStars(QLineEdit *edit);
 
+// The field's whole text is selected when the focus comes to it from another control by a key
+// or by the program, so that what is typed next replaces it (a password left from a refused try
+// is not typed behind); a click puts the caret where it falls, and a window that gets the
+// keyboard back leaves the field as it was.
+void SelectAllOnEntry(QLineEdit *edit);
+
 // A modal message box centred on its owner (by default the active window); returns the button
 // pressed.
 QMessageBox::StandardButton MessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,

@@ -114,6 +114,8 @@ TSelfMain::TSelfMain(QWidget *parent)
 
     ui->edCode->setValidator(new UpperCaseValidator(ui->edCode));
     MaskWithStars(ui->edPass);
+    for (QLineEdit *field : {ui->edCode, ui->edPass, ui->edJSJCode})
+        SelectAllOnEntry(field);
     // The reader panel shows, and never takes input: it covers the hint lines beneath it.
     ui->grpPeople->setEnabled(true);
     ui->grpPeople->setAutoFillBackground(true);
@@ -482,8 +484,12 @@ void TSelfMain::FormKeyUp(QKeyEvent *event)
 
 bool TSelfMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The focus is sent back once the log has taken it: sent from inside its arrival, it would
+    // reach the code field before the log's own arrival is told to screen readers, which would
+    // then read out the log while the keys go to the code field.
     if (watched == ui->memOpr && event->type() == QEvent::FocusIn)
-        Guarded([this] { memOprEnter(); });
+        QMetaObject::invokeMethod(
+            this, [this] { Guarded([this] { memOprEnter(); }); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -936,8 +942,15 @@ void TSelfMain::signIn(int minutesLeft)
     appendLog(outcome);
 
     if (ui->ckbSelect->isChecked()) {
-        SendAutoLogin(RoomId, computer, Platform::TrimControl(ui->edCode->text()));
-        Platform::Pause(500);
+        // The reader is signed in already. A datagram that cannot go out is said in the default
+        // error box, and the proposal and the input reset come all the same: a code and password
+        // left standing would cancel the sign-in at the next Enter.
+        try {
+            SendAutoLogin(RoomId, computer, Platform::TrimControl(ui->edCode->text()));
+            Platform::Pause(500);
+        } catch (const std::exception &e) {
+            ShowDefaultError(QString::fromUtf8(e.what()));
+        }
         GetFreeOkComputer();
     }
     inputReset();
