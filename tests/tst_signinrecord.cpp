@@ -398,7 +398,8 @@ private Q_SLOTS:
     }
 
     // The receipt is filled after the record and before the success; without a printer the
-    // reader is told, and the sign-in goes on to the end.
+    // reader is told once the screen shows the sign-in (beside the last reader's outcome the box
+    // would read as a refusal), and the sign-in goes on to the end.
     void theReceiptIsFilledAndAMissingPrinterIsSaid()
     {
         auto &env = TestEnv::instance();
@@ -409,8 +410,14 @@ private Q_SLOTS:
         s->pressFunctionKey(Qt::Key_F3);
         s->pressFunctionKey(Qt::Key_F2);
         QCOMPARE(s->edJSJCode()->text(), QStringLiteral("01"));
+        QString shownWithTheBox;
+        boxes->inspect = [&](QWidget *) {
+            shownWithTheBox = s->lbNotice()->text() + s->lbNotice1()->text() + u'|' +
+                              s->memNotice()->toPlainText().section(u'\n', 0, 0) + u'|' + newLogLines().value(3);
+        };
         s->signIn(QStringLiteral("o'neil"), QStringLiteral("pw"));
         QCOMPARE(boxes->texts(), QStringList{QStringLiteral("没有安装默认打印机，不能打印回执单据！")});
+        QCOMPARE(shownWithTheBox, u"签到成功|您签到成功！| *您签到成功！"_s);
         QCOMPARE(boxes->boxes().at(0).caption, QStringLiteral("提示信息"));
         const QStringList row =
             env.scalar("select pt_id || '|' || pt_name || '|' || pt_type || '|' || pt_bdate || '|' || "

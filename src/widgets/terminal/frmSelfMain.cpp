@@ -926,8 +926,7 @@ void TSelfMain::signIn(int minutesLeft)
 
     qrTmp.exec(SelfMainSql::RecordSignIn,
                {roomId, TimeText(GetSvrCurDateTime()), Platform::TrimControl(qrPeople.text("pe_id"))});
-    if (ui->ckbPrint->isChecked())
-        printReceipt();
+    const QString printProblem = ui->ckbPrint->isChecked() ? printReceipt() : QString();
 
     QStringList outcome{QStringLiteral(" *您签到成功！")};
     if (ui->ckbSelect->isChecked()) {
@@ -940,6 +939,11 @@ void TSelfMain::signIn(int minutesLeft)
     if (minutesLeft > 0)
         outcome << QStringLiteral(" *可上机时间为：%1 分钟").arg(minutesLeft);
     appendLog(outcome);
+    // The reader is signed in already: a slip that could not be printed is said once the
+    // screen shows the sign-in (beside the last reader's outcome, the box would read as a
+    // refusal, and identifying again cancels the sign-in).
+    if (!printProblem.isEmpty())
+        showBox(printProblem, InfoCaption, QMessageBox::Warning);
 
     if (ui->ckbSelect->isChecked()) {
         // The reader is signed in already. A datagram that cannot go out is said in the default
@@ -956,17 +960,14 @@ void TSelfMain::signIn(int minutesLeft)
     inputReset();
 }
 
-void TSelfMain::printReceipt()
+QString TSelfMain::printReceipt()
 {
     // The receipt's time is a reading of its own, and the last sign-in time of the terminal.
     SvrDateTime = GetSvrCurDateTime();
     const QList<ReceiptRow> rows = FillAndReadReceipt(Platform::TrimControl(qrPeople.text("pe_id")),
                                                       qrPeople.textOrEmpty("pe_name"), SvrDateTime, RoomId.toInt());
-    // The reader is signed in already: a slip that cannot be printed is said, and the sign-in
-    // goes on (hiding it would make the reader's next visit cancel the sign-in).
     QString problem;
-    if (!PrintReceipt(rows, &problem))
-        showBox(problem, InfoCaption, QMessageBox::Warning);
+    return PrintReceipt(rows, &problem) ? QString() : problem;
 }
 
 void TSelfMain::refuseComputer(const QString &text)

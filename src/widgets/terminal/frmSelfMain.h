@@ -102,7 +102,7 @@ private:
     void operatorExit();
     void cancelWaitingSignIn();
     void signIn(int minutesLeft);
-    void printReceipt();
+    QString printReceipt(); // what kept the slip from printing, or nothing
     void refuseComputer(const QString &text);
     void showReaderPanel();
     void placeRoomName();
