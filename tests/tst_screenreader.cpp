@@ -27,10 +27,16 @@ QList<Seen> seen;
 // Where the focus went and where text was removed, in the order handed on: "Focus edCode",
 // "TextRemoved edCode".
 QStringList focusAndRemovals;
+// The notifications that appeared, as a screen reader reads them.
+QStringList notifications;
 
 void record(QAccessibleEvent *event)
 {
     const QString name = event->object() ? event->object()->objectName() : QString();
+    if (event->type() == QAccessible::ObjectShow)
+        if (QAccessibleInterface *shown = event->accessibleInterface();
+            shown && shown->role() == QAccessible::Notification)
+            notifications << shown->text(QAccessible::Name);
     if (event->type() == QAccessible::Focus)
         focusAndRemovals << u"Focus "_s + name;
     else if (event->type() == QAccessible::TextRemoved)
@@ -78,6 +84,7 @@ private Q_SLOTS:
         TerminalFixture::addReader(u"R1"_s, u"xyz"_s);
         seen.clear();
         focusAndRemovals.clear();
+        notifications.clear();
     }
     void cleanup() { stop(); }
 
@@ -125,6 +132,53 @@ private Q_SLOTS:
         QTest::keyClicks(s->edCode(), u"R1"_s);
         QCOMPARE(QAccessible::queryAccessibleInterface(s->edCode())->text(QAccessible::Description), QString());
         QCOMPARE(QAccessible::queryAccessibleInterface(s->edPass())->text(QAccessible::Description), QString());
+    }
+
+    // An outcome that leaves the focus where it was is read out all the same, as a notification
+    // that appears for it (each time, also for the same sentence again), with nothing on the
+    // screen. Where the focus comes back to a field, the field's description tells it, and
+    // it is not told twice.
+    void anOutcomeWhereTheFocusStaysIsReadOutAsANotification()
+    {
+        start();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        s->keyIn(u"R1"_s, u"bad"_s);
+        QCOMPARE(QApplication::focusWidget(), s->edPass());
+        const QString sentence = u"您输入的密码不正确，注意密码的大小写，初始密码中的字符为大写！"_s;
+        QTRY_COMPARE(notifications, QStringList{sentence});
+        const auto *notice = w->findChild<QWidget *>(u"screenReaderNotice"_s);
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(notice->size().isEmpty()); // nothing on the screen
+        QTest::keyClicks(s->edPass(), u"bad"_s);
+        QTest::keyClick(s->edPass(), Qt::Key_Return);
+        QTRY_COMPARE(notifications, (QStringList{sentence, sentence}));
+
+        QTest::keyClicks(s->edPass(), u"xyz"_s);
+        QTest::keyClick(s->edPass(), Qt::Key_Return);
+        QCOMPARE(s->lbNotice1()->text(), u"成功"_s);
+        QCOMPARE(QApplication::focusWidget(), s->edCode());
+        QCOMPARE(QAccessible::queryAccessibleInterface(s->edCode())->text(QAccessible::Description), u"您签到成功！"_s);
+        QCoreApplication::sendPostedEvents(w.get(), QEvent::MetaCall); // what the handler left for after it
+        QCOMPARE(notifications.size(), 2);
+        QVERIFY(!notice->isVisible());
+    }
+
+    // In reader-device mode the focus stays in the code field: each outcome is a notification,
+    // and the next code typed takes it away.
+    void aCodeReadByADeviceIsAnsweredByANotification()
+    {
+        TestEnv::instance().writeUserSettings(u"Arvik"_s, u"[General]\nZHIWEN=Yes\n"_s);
+        start();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        s->keyIn(u"NOBODY"_s);
+        QCOMPARE(QApplication::focusWidget(), s->edCode());
+        QTRY_COMPARE(notifications, QStringList{u"您输入的证号不存在！"_s});
+        const auto *notice = w->findChild<QWidget *>(u"screenReaderNotice"_s);
+        QVERIFY(notice->isVisible());
+        QTest::keyClicks(s->edCode(), u"R"_s);
+        QVERIFY(!notice->isVisible());
     }
 
     // The log sends the focus back to the code field, by Shift+Tab from it or by a click: the

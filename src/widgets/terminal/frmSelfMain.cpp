@@ -18,6 +18,7 @@
 #include "widgets/maintenance/frmSetZoomInOut.h"
 #include "widgets/maintenance/frmYKTCanShu.h"
 #include "widgets/platform/KioskWindow.h"
+#include "widgets/platform/ScreenReaderNotice.h"
 #include "widgets/startup/CardReads.h"
 #include "widgets/startup/ClickFilter.h"
 #include "widgets/startup/FormSupport.h"
@@ -29,6 +30,7 @@
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTextBlock>
@@ -121,6 +123,7 @@ TSelfMain::TSelfMain(QWidget *parent)
     ui->grpPeople->setAutoFillBackground(true);
     ui->grpPeople->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+    m_screenReaderNotice = new ScreenReaderNotice(this);
     udpSocket = new QUdpSocket(this);
     udpSocket->bind(QHostAddress::AnyIPv4, 0);
 
@@ -630,10 +633,23 @@ void TSelfMain::tellScreenReaders(const QString &sentence)
 {
     // The notice is never focused, and a screen reader reads out only what happens where the
     // focus is. The sentence becomes the description of the two fields, which a screen reader
-    // reads with the field the focus comes back to, or as it changes under the focus. It goes
-    // once the reader types the next code, so as not to be read again with it.
+    // reads with the field the focus comes back to. Where the focus stays (a wrong password, a
+    // code read by a device), it is read out as a notification once the handler has ended:
+    // told both ways, it would be read twice. It goes once the reader types the next code, so
+    // as not to be read again with it.
     for (QLineEdit *field : {ui->edCode, ui->edPass})
-        field->setAccessibleDescription(sentence);
+        if (field->accessibleDescription() != sentence)
+            field->setAccessibleDescription(sentence);
+    m_screenReaderNotice->announce(QString());
+    if (sentence.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, sentence, focus = QPointer<QWidget>(QApplication::focusWidget())] {
+            if (focus && focus == QApplication::focusWidget())
+                m_screenReaderNotice->announce(sentence);
+        },
+        Qt::QueuedConnection);
 }
 
 void TSelfMain::setNotice(const QString &sentence)

@@ -13,6 +13,7 @@
 
 class QKeyEvent;
 class QUdpSocket;
+class ScreenReaderNotice;
 
 namespace Ui {
 class TSelfMain;
@@ -119,6 +120,7 @@ private:
     QTimer m_tmReadCard;
     QTimer m_tmRefresh;
     QUdpSocket *udpSocket = nullptr;
+    ScreenReaderNotice *m_screenReaderNotice = nullptr;
     quint16 m_udpRemotePort = 0;
     int m_roomNameRight = 0;
     bool m_shown = false;
