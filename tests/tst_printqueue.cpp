@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -112,6 +114,9 @@ public:
     QString problem() const { return m_problem; }
     QString socket() const { return m_dir.filePath(u"cups.sock"_s); }
 
+    // Stops the scheduler where it stands, or lets it go on: it keeps its socket and takes
+    // connections, and answers nothing meanwhile.
+    void pause(bool paused) { ::kill(pid_t(m_cupsd.processId()), paused ? SIGSTOP : SIGCONT); }
     bool accept(bool jobs) { return run(jobs ? u"cupsaccept"_s : u"cupsreject"_s, {Queue}); }
     // The document of the job the scheduler was sent last.
     QString lastDocument() const
@@ -198,6 +203,30 @@ private Q_SLOTS:
         QCOMPARE(s->lbNotice1()->text(), u"成功"_s);
         QCOMPARE(s->edCode()->text(), QString());
         QCOMPARE(server->jobs(), before + (accepting ? 1 : 0));
+    }
+
+    // A print server that takes the connection and answers nothing (stopped) is given up on:
+    // the reader is told and the sign-in stands, and the next slip goes out once it answers.
+    void aPrintServerThatDoesNotAnswerIsGivenUpOn()
+    {
+        QVERIFY(server->accept(true));
+        const int before = server->jobs();
+        start();
+        s->pressFunctionKey(Qt::Key_F3);
+        server->pause(true);
+        auto goOn = qScopeGuard([] { server->pause(false); });
+        s->signIn(u"R1"_s, u"pw"_s);
+        server->pause(false);
+        goOn.dismiss();
+        QCOMPARE(boxes->texts(), QStringList{u"回执单据打印失败，请检查打印机！"_s});
+        QCOMPARE(TestEnv::instance().scalar("select pe_sign from lib_people where pe_id = 'R1'").toString(), u"1"_s);
+        QCOMPARE(s->lbNotice1()->text(), u"成功"_s);
+
+        TerminalFixture::addReader(u"R2"_s);
+        s->pressFunctionKey(Qt::Key_F3);
+        s->signIn(u"R2"_s, u"pw"_s);
+        QCOMPARE(boxes->texts().size(), 1);
+        QTRY_COMPARE(server->jobs(), before + 1);
     }
 
     // The slip goes out on its own paper to a queue that takes any, and on the paper the

@@ -8,4 +8,9 @@ namespace Platform {
 // away. Ask right after the printer's painter has ended, in the same thread.
 bool PrintJobTaken();
 
+// Whether the print server takes a connection and then does not answer within the time given
+// (stopped, overloaded). The print system's own requests would wait minutes for it, holding the
+// window. A server that is not there at all is not silent: the print system says so at once.
+bool PrintServerSilent(int msec);
+
 } // namespace Platform

@@ -30,6 +30,10 @@ QFont itemFont(const Item &item, const QString &text)
     return font;
 }
 
+// How long a print server is given to answer: a local one answers at once, one started on
+// demand within a second or two.
+constexpr int PrintServerPatienceMs = 5000;
+
 bool failed(QString *problem)
 {
     if (problem)
@@ -129,6 +133,10 @@ bool PrintReceiptOn(QPrinter &printer, const QList<ReceiptRow> &rows, QString *p
 
 bool PrintReceipt(const QList<ReceiptRow> &rows, QString *problem)
 {
+    // A print server that does not answer is given up on after a while: the print system's own
+    // requests would hold the kiosk for minutes.
+    if (Platform::PrintServerSilent(PrintServerPatienceMs))
+        return failed(problem);
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         if (problem)
