@@ -1,11 +1,14 @@
 // What people read and hear: every caption fits its label with the fonts this machine has, and
 // a screen reader names the kiosk's fields by their captions.
 
+#include "core/startup/unGlobal.h"
 #include "fixture/TerminalFixture.h"
 #include "fixture/TestEnv.h"
+#include "widgets/maintenance/frmSetZoomInOut.h"
 #include "widgets/startup/MainBlock.h"
 #include "widgets/startup/frmDbPara.h"
 #include "widgets/startup/frmFlash.h"
+#include "widgets/terminal/frmXuZhi.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -117,6 +120,9 @@ private Q_SLOTS:
             {"dialog", "edOdbc", "ODBC名称"},
             {"dialog", "edUser", "登录标识号"},
             {"dialog", "edPass", "密码"},
+            // The notice window's text, and the zoom dialog's slider by its caption.
+            {"notice", "DBMemo1", "读者上机须知"},
+            {"zoom", "tbPos", "放大倍数"},
         };
         for (const auto &[window, control, name] : named)
             QTest::addRow("%s %s", window, control)
@@ -130,7 +136,16 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> w;
         if (window == QLatin1String("kiosk"))
             w = fixture.open();
-        else
+        else if (window == QLatin1String("notice") || window == QLatin1String("zoom")) {
+            // As the kiosk opens them: connected, at the zoom it runs with.
+            QVERIFY(TestEnv::instance().connect());
+            ShareMsg = QStringLiteral("VIEW");
+            ZoomRate = CurZoomRate = 10;
+            if (window == QLatin1String("notice"))
+                w = std::make_unique<TXuZhi>(nullptr);
+            else
+                w = std::make_unique<TSetZoomInOut>(nullptr);
+        } else
             w = std::make_unique<TDbPara>();
         QCOMPARE(accessibleName(w->findChild<QWidget *>(control)), name);
     }
