@@ -138,6 +138,30 @@ private Q_SLOTS:
         QVERIFY(!key().readString(QStringLiteral("PASSWORD")).contains(QLatin1String("pass")));
     }
 
+    // A connection string instead of a data source name is refused where it is typed (the next
+    // start would refuse it without a word): the dialog stays with the name selected, and
+    // nothing is written.
+    void aConnectionStringIsRefusedAsItIsSaved()
+    {
+        ModalHelper boxes;
+        open();
+        QTest::mouseClick(button("btMod"), Qt::LeftButton);
+        edit("edOdbc")->setFocus();
+        QTest::keyClicks(edit("edOdbc"), QStringLiteral("DSN=x;Server=elsewhere"));
+        QTest::mouseClick(button("btOk"), Qt::LeftButton);
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("ODBC名称只能是数据源的名称，不能含有[]{}(),;?*=!@\\等字符！")});
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!key().exists());
+        QTRY_COMPARE(QApplication::focusWidget(), edit("edOdbc"));
+        QCOMPARE(edit("edOdbc")->selectedText(), QStringLiteral("DSN=x;Server=elsewhere"));
+
+        QTest::keyClicks(edit("edOdbc"), QStringLiteral("ArvikODBC"));
+        QTest::mouseClick(button("btOk"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(key().readString(QStringLiteral("ODBCNAME")), QStringLiteral("ArvikODBC"));
+    }
+
     void enterOnCancelClosesWithoutSaving()
     {
         open();

@@ -22,18 +22,17 @@ QString paramValue(const QStringList &params, const QString &name)
     return {};
 }
 
-// With these characters the name would be read as a connection string, which could send the
-// stored login and password to any server. Data source names never hold them.
-bool isDataSourceName(const QString &name)
+} // namespace
+
+bool IsDataSourceName(const QString &name)
 {
+    // Data source names never hold these characters.
     static const QString forbidden = QStringLiteral("[]{}(),;?*=!@\\");
     for (const QChar c : name)
         if (forbidden.contains(c))
             return false;
     return true;
 }
-
-} // namespace
 
 TLibDM::TLibDM(const Events &events, QObject *parent) : QObject(parent)
 {
@@ -93,7 +92,7 @@ void TLibDM::connectDatabase()
     // An empty name would let the ODBC manager fall back to a default data source.
     if (m_aliasName.isEmpty())
         throw DbError(QStringLiteral("No data source name is set"));
-    if (!isDataSourceName(m_aliasName))
+    if (!IsDataSourceName(m_aliasName))
         throw DbError(QStringLiteral("'%1' is not a data source name").arg(m_aliasName));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QLatin1String(ArvikDBName));
     db.setDatabaseName(m_aliasName);

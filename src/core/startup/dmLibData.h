@@ -7,6 +7,10 @@
 
 #include <functional>
 
+// Whether the name can only be taken for a data source's: one holding any of []{}(),;?*=!@\ would
+// be read as a connection string, which could send the stored login and password to any server.
+bool IsDataSourceName(const QString &name);
+
 class TLibDM final : public QObject
 {
     Q_OBJECT

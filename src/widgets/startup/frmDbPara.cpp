@@ -3,6 +3,7 @@
 #include "core/platform/Cipher.h"
 #include "core/platform/Gbk.h"
 #include "core/platform/Registry.h"
+#include "core/startup/dmLibData.h"
 #include "core/startup/unGlobal.h"
 #include "ui_frmDbPara.h"
 #include "widgets/startup/FormSupport.h"
@@ -86,6 +87,15 @@ void TDbPara::btModClick()
 
 void TDbPara::btOkClick()
 {
+    // A name that the next start would refuse is refused here, where it can be corrected.
+    const QString odbcName = Platform::TrimControl(ui->edOdbc->text());
+    if (!IsDataSourceName(odbcName)) {
+        MessageBox(QStringLiteral("ODBC名称只能是数据源的名称，不能含有[]{}(),;?*=!@\\等字符！"), InfoCaption,
+                   QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, this);
+        ui->edOdbc->selectAll();
+        ui->edOdbc->setFocus();
+        return;
+    }
     const Platform::RegistryKey key = Platform::ArvikMachineKey();
     key.create();
     // Enciphered before anything is written. A cipher key that cannot be read or made beside the
@@ -99,7 +109,7 @@ void TDbPara::btOkClick()
         enciphered = false;
     }
     if (enciphered && key.isWritable()) {
-        key.writeString(QStringLiteral("ODBCNAME"), Platform::TrimControl(ui->edOdbc->text()));
+        key.writeString(QStringLiteral("ODBCNAME"), odbcName);
         key.writeString(QStringLiteral("USERNAME"), user);
         key.writeString(QStringLiteral("PASSWORD"), password);
     } else {
