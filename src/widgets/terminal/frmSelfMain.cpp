@@ -965,12 +965,10 @@ void TSelfMain::signIn(int minutesLeft)
         // The reader is signed in already. A datagram that cannot go out is said in the default
         // error box, and the proposal and the input reset come all the same: a code and password
         // left standing would cancel the sign-in at the next Enter.
-        try {
+        Guarded([&] {
             SendAutoLogin(RoomId, computer, Platform::TrimControl(ui->edCode->text()));
             Platform::Pause(500);
-        } catch (const std::exception &e) {
-            ShowDefaultError(QString::fromUtf8(e.what()));
-        }
+        });
         GetFreeOkComputer();
     }
     inputReset();
