@@ -328,6 +328,23 @@ private Q_SLOTS:
         QCOMPARE(s->edPass()->isVisible(), startInDeviceMode);
     }
 
+    // The switch to reader-device mode while the reader's password is being typed: the code
+    // field takes the focus, so the next reader's card and code are read.
+    void theSwitchAwayFromThePasswordLeavesTheFocusOnTheCode()
+    {
+        const QString next = QStringLiteral("R00000002"); // of the card numbers' length
+        TerminalFixture::addReader(next);
+        startWithCardReader(true);
+        QVERIFY(reader->send(CardReader.toLatin1() + "\r\n"));
+        QTRY_COMPARE(QApplication::focusWidget(), s->edPass());
+        boxes->typeNext(QStringLiteral("oper12"));
+        s->pressFunctionKey(Qt::Key_F8);
+        QVERIFY(!s->edPass()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), s->edCode());
+        QVERIFY(reader->send(next.toLatin1() + "\r\n"));
+        QTRY_COMPARE(sign(next), QStringLiteral("1"));
+    }
+
     void f1WithoutAReaderDoesNothing()
     {
         start();

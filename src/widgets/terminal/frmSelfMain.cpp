@@ -715,8 +715,13 @@ void TSelfMain::inputReset()
 
 void TSelfMain::showPasswordField(bool shown)
 {
+    // A field that hides takes its focus along to the next control, the OK button, where typed
+    // codes and card reads would no longer arrive: the focus goes to the code field instead.
+    const bool hadFocus = focusWidget() == ui->edPass;
     ui->lbPass->setVisible(shown);
     ui->edPass->setVisible(shown);
+    if (hadFocus && !shown)
+        ui->edCode->setFocus();
 }
 
 void TSelfMain::refuse(const QString &sentence, const QString &line)
