@@ -411,13 +411,19 @@ private Q_SLOTS:
         s->pressFunctionKey(Qt::Key_F2);
         QCOMPARE(s->edJSJCode()->text(), QStringLiteral("01"));
         QString shownWithTheBox;
+        QList<int> pausesBeforeTheBox;
         boxes->inspect = [&](QWidget *) {
             shownWithTheBox = s->lbNotice()->text() + s->lbNotice1()->text() + u'|' +
-                              s->memNotice()->toPlainText().section(u'\n', 0, 0) + u'|' + newLogLines().value(3);
+                              s->memNotice()->toPlainText().section(u'\n', 0, 0) + u'|' + newLogLines().value(3) +
+                              u'|' + s->edJSJCode()->text();
+            pausesBeforeTheBox = TestEnv::instance().pauses();
         };
         s->signIn(QStringLiteral("o'neil"), QStringLiteral("pw"));
         QCOMPARE(boxes->texts(), QStringList{QStringLiteral("没有安装默认打印机，不能打印回执单据！")});
-        QCOMPARE(shownWithTheBox, u"签到成功|您签到成功！| *您签到成功！"_s);
+        // While the box waits for an answer, the chosen computer has had its datagram (the pause
+        // follows it) and the field still shows that computer, not the next proposal.
+        QCOMPARE(shownWithTheBox, u"签到成功|您签到成功！| *您签到成功！|01"_s);
+        QCOMPARE(pausesBeforeTheBox, QList<int>{500});
         QCOMPARE(boxes->boxes().at(0).caption, QStringLiteral("提示信息"));
         const QStringList row =
             env.scalar("select pt_id || '|' || pt_name || '|' || pt_type || '|' || pt_bdate || '|' || "

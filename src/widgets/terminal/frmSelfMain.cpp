@@ -960,11 +960,6 @@ void TSelfMain::signIn(int minutesLeft)
     if (minutesLeft > 0)
         outcome << QStringLiteral(" *可上机时间为：%1 分钟").arg(minutesLeft);
     appendLog(outcome);
-    // The reader is signed in already: a slip that could not be printed is said once the
-    // screen shows the sign-in (beside the last reader's outcome, the box would read as a
-    // refusal, and identifying again cancels the sign-in).
-    if (!printProblem.isEmpty())
-        showBox(printProblem, InfoCaption, QMessageBox::Warning);
 
     if (ui->ckbSelect->isChecked()) {
         // The reader is signed in already. A datagram that cannot go out is said in the default
@@ -974,8 +969,14 @@ void TSelfMain::signIn(int minutesLeft)
             SendAutoLogin(RoomId, computer, Platform::TrimControl(ui->edCode->text()));
             Platform::Pause(500);
         });
-        GetFreeOkComputer();
     }
+    // A slip that could not be printed is said once the screen shows the sign-in (beside the
+    // last reader's outcome the box would read as a refusal, and identifying again cancels the
+    // sign-in) and the chosen computer has its datagram: the box waits for somebody to answer
+    // it, and the reader may be on the way to the computer already.
+    if (!printProblem.isEmpty())
+        showBox(printProblem, InfoCaption, QMessageBox::Warning);
+    GetFreeOkComputer();
     inputReset();
 }
 
