@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QGroupBox>
 #include <QScreen>
 #include <QStringEncoder>
 #include <QTimer>
@@ -94,6 +95,59 @@ private Q_SLOTS:
         QCOMPARE(label->text(), QStringLiteral("一个名字非常非常长的电子阅览室"));
         QCOMPARE(label->geometry().right(), 644);
         QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    }
+
+    // The frame of the working screen runs behind its caption: the room name below it and the
+    // hint beside it stand clear of its line, at every zoom.
+    void theFrameLineRunsClearOfTheRoomNameAndTheHint_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("as designed") << 10;
+        QTest::newRow("zoom 1.3") << 13;
+        QTest::newRow("zoom 1.8") << 18;
+    }
+    void theFrameLineRunsClearOfTheRoomNameAndTheHint()
+    {
+        QFETCH(int, zoom);
+        TestEnv::instance().writeUserSettings(u"Arvik"_s, u"[General]\nWIN_ZOOM_RATE_=%1\n"_s.arg(zoom));
+        TestEnv::instance().sql("update lib_arvik set ar_name = '图书馆东区三楼电子阅览室多媒体中心'");
+        auto w = fixture.open();
+        auto *box = TerminalFixture::child<QGroupBox>(w.get(), "grbBox");
+        const QImage drawn = box->grab().toImage();
+        // The frame's colour, where its left side runs down the middle of the screen.
+        const QRgb line = drawn.pixel(0, drawn.height() / 2);
+        for (const char *name : {"lbYLS", "Label25"}) {
+            const QRect shown = TerminalFixture::child<QLabel>(w.get(), name)->geometry() & drawn.rect();
+            QVERIFY(!shown.isEmpty());
+            for (int y = shown.top(); y <= shown.bottom(); ++y)
+                for (int x = shown.left(); x <= shown.right(); ++x)
+                    if (drawn.pixel(x, y) == line)
+                        QFAIL(qPrintable(u"the frame crosses %1 at %2,%3"_s.arg(QLatin1String(name)).arg(x).arg(y)));
+        }
+    }
+
+    // At a zoom the glyphs do not grow in proportion to the labels (their advances are whole
+    // pixels): each label still shows its whole text.
+    void labelsShowTheirWholeTextAtEveryZoom_data()
+    {
+        QTest::addColumn<int>("zoom");
+        for (int zoom = 11; zoom <= 40; ++zoom)
+            QTest::addRow("zoom %d", zoom) << zoom;
+    }
+    void labelsShowTheirWholeTextAtEveryZoom()
+    {
+        QFETCH(int, zoom);
+        TestEnv::instance().writeUserSettings(u"Arvik"_s, u"[General]\nWIN_ZOOM_RATE_=%1\n"_s.arg(zoom));
+        auto w = fixture.open();
+        QStringList cut;
+        for (QLabel *label : w->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || label->wordWrap())
+                continue;
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            if (needed > label->contentsRect().width())
+                cut << u"%1 (%2 of %3)"_s.arg(label->objectName()).arg(label->contentsRect().width()).arg(needed);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u", ")));
     }
 
     void unconfiguredStartSaysSoAndClosesAtFirstShow_data()

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPointer>
@@ -249,6 +250,23 @@ void collect(QWidget *parent, QList<Scaled> &out)
     }
 }
 
+// Glyphs do not grow in proportion to the controls (their advances are whole pixels), so a
+// label's scaled width may fall a few pixels short of its scaled text, which would lose its
+// last character. A one-line label that grows to the right is widened to its text, as a label
+// sized to its text would be.
+void widenToItsText(QLabel *label)
+{
+    if (!label || label->wordWrap() || label->text().isEmpty())
+        return;
+    if ((label->alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft &&
+        (label->alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeading)
+        return;
+    const int needed =
+        label->fontMetrics().horizontalAdvance(label->text()) + label->width() - label->contentsRect().width();
+    if (needed > label->width())
+        label->resize(needed, label->height());
+}
+
 } // namespace
 
 void ApplyZoomRule(QWidget *window, int z)
@@ -273,6 +291,7 @@ void ApplyZoomRule(QWidget *window, int z)
             f.setPointSizeF(s.pointSize * m / d);
             s.widget->setFont(f);
         }
+        widenToItsText(qobject_cast<QLabel *>(s.widget));
     }
 }
 
