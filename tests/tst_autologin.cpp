@@ -268,6 +268,36 @@ private Q_SLOTS:
         QCOMPARE(env.scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
         QCOMPARE(boxes->boxes().size(), 1);
     }
+
+    // A computers table that cannot be read once the sign-in is recorded (the address for the
+    // datagram, then the next proposal): each error is shown, and the input reset still comes.
+    void aComputerTableThatFailsAfterTheRecord()
+    {
+        auto &env = TestEnv::instance();
+        useComputer(QStringLiteral("127.0.0.1"));
+        TerminalFixture::addReader(QStringLiteral("R1"));
+        start();
+        chooseComputer01();
+        env.sql("alter table lib_computer rename column cp_ip to cp_address");
+        s->signIn(QStringLiteral("R1"), QStringLiteral("pw"));
+        QCOMPARE(boxes->boxes().size(), 2);
+        for (const BoxRecord &box : boxes->boxes()) {
+            QCOMPARE(box.caption, ApplicationTitle());
+            QVERIFY2(box.text.contains(QLatin1String("cp_ip")), qPrintable(box.text));
+        }
+        QCOMPARE(env.scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
+        QCOMPARE(s->lbNotice1()->text(), QStringLiteral("成功"));
+        QCOMPARE(s->edCode()->text(), QString());
+        QCOMPARE(s->edPass()->text(), QString());
+        QCOMPARE(s->edJSJCode()->text(), QString()); // no proposal
+        QTRY_COMPARE(QApplication::focusWidget(), s->edCode());
+        QVERIFY(computer.received().isEmpty());
+
+        QTest::keyClick(s->edCode(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(env.scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
+        QCOMPARE(boxes->boxes().size(), 2);
+    }
 };
 
 int main(int argc, char **argv)

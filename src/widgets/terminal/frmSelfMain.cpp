@@ -976,7 +976,8 @@ void TSelfMain::signIn(int minutesLeft)
     // it, and the reader may be on the way to the computer already.
     if (!printProblem.isEmpty())
         showBox(printProblem, InfoCaption, QMessageBox::Warning);
-    GetFreeOkComputer();
+    // So too a proposal that cannot be read: the input reset comes all the same.
+    Guarded([this] { GetFreeOkComputer(); });
     inputReset();
 }
 
