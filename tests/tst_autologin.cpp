@@ -63,6 +63,26 @@ class TestAutoLogin : public TerminalTestCase
         s->type(s->edJSJCode(), QStringLiteral("01"));
     }
 
+    // After an error that came once the sign-in was recorded: the sign-in stays and is shown,
+    // nothing was sent, the input is reset, and two more Enters (closing the box once more)
+    // do not cancel it.
+    void verifySignedInWithTheInputReset()
+    {
+        auto &env = TestEnv::instance();
+        const qsizetype shown = boxes->boxes().size();
+        QCOMPARE(env.scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
+        QCOMPARE(s->lbNotice1()->text(), QStringLiteral("成功"));
+        QCOMPARE(s->edCode()->text(), QString());
+        QCOMPARE(s->edPass()->text(), QString());
+        QTRY_COMPARE(QApplication::focusWidget(), s->edCode());
+        QVERIFY(computer.received().isEmpty());
+
+        QTest::keyClick(s->edCode(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(env.scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
+        QCOMPARE(boxes->boxes().size(), shown);
+    }
+
 private Q_SLOTS:
     // --- the bytes --------------------------------------------------------------------
 
@@ -254,19 +274,9 @@ private Q_SLOTS:
         QCOMPARE(boxes->boxes().at(0).caption, ApplicationTitle());
         QCOMPARE(boxes->boxes().at(0).icon, QMessageBox::Critical);
         QVERIFY2(boxes->boxes().at(0).text.contains(ip), qPrintable(boxes->boxes().at(0).text));
-        QCOMPARE(env.scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
-        QCOMPARE(s->lbNotice1()->text(), QStringLiteral("成功"));
         QVERIFY(env.pauses().isEmpty());
-        QCOMPARE(s->edCode()->text(), QString());
-        QCOMPARE(s->edPass()->text(), QString());
         QCOMPARE(s->edJSJCode()->text(), QStringLiteral("01")); // still free: proposed again
-        QTRY_COMPARE(QApplication::focusWidget(), s->edCode());
-        QVERIFY(computer.received().isEmpty());
-
-        QTest::keyClick(s->edCode(), Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(env.scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
-        QCOMPARE(boxes->boxes().size(), 1);
+        verifySignedInWithTheInputReset();
     }
 
     // A computers table that cannot be read once the sign-in is recorded (the address for the
@@ -285,18 +295,8 @@ private Q_SLOTS:
             QCOMPARE(box.caption, ApplicationTitle());
             QVERIFY2(box.text.contains(QLatin1String("cp_ip")), qPrintable(box.text));
         }
-        QCOMPARE(env.scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
-        QCOMPARE(s->lbNotice1()->text(), QStringLiteral("成功"));
-        QCOMPARE(s->edCode()->text(), QString());
-        QCOMPARE(s->edPass()->text(), QString());
         QCOMPARE(s->edJSJCode()->text(), QString()); // no proposal
-        QTRY_COMPARE(QApplication::focusWidget(), s->edCode());
-        QVERIFY(computer.received().isEmpty());
-
-        QTest::keyClick(s->edCode(), Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(env.scalar("select pe_sign from lib_people").toString(), QStringLiteral("1"));
-        QCOMPARE(boxes->boxes().size(), 2);
+        verifySignedInWithTheInputReset();
     }
 };
 
