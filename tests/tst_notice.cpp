@@ -270,7 +270,7 @@ private Q_SLOTS:
         QFETCH(QRect, memoGeometry);
         QFETCH(QRect, exitGeometry);
         QFETCH(qreal, memoPoints);
-        TestEnv::instance().writeUserSettings(u"Arvik"_s, u"[General]\nWIN_ZOOM_RATE_=%1\n"_s.arg(zoom));
+        TerminalFixture::storeZoom(zoom);
         start();
         QCOMPARE(CurZoomRate, zoom);
         openNotice([&](TXuZhi *d) {

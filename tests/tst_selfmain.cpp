@@ -109,7 +109,7 @@ private Q_SLOTS:
     void theFrameLineRunsClearOfTheRoomNameAndTheHint()
     {
         QFETCH(int, zoom);
-        TestEnv::instance().writeUserSettings(u"Arvik"_s, u"[General]\nWIN_ZOOM_RATE_=%1\n"_s.arg(zoom));
+        TerminalFixture::storeZoom(zoom);
         TestEnv::instance().sql("update lib_arvik set ar_name = '图书馆东区三楼电子阅览室多媒体中心'");
         auto w = fixture.open();
         auto *box = TerminalFixture::child<QGroupBox>(w.get(), "grbBox");
@@ -137,7 +137,7 @@ private Q_SLOTS:
     void labelsShowTheirWholeTextAtEveryZoom()
     {
         QFETCH(int, zoom);
-        TestEnv::instance().writeUserSettings(u"Arvik"_s, u"[General]\nWIN_ZOOM_RATE_=%1\n"_s.arg(zoom));
+        TerminalFixture::storeZoom(zoom);
         auto w = fixture.open();
         QStringList cut;
         for (QLabel *label : w->findChildren<QLabel *>()) {
@@ -414,8 +414,7 @@ private Q_SLOTS:
         QFETCH(int, zoom);
         QFETCH(QRect, edCode);
         QFETCH(QSize, grbBox);
-        TestEnv::instance().writeUserSettings(QStringLiteral("Arvik"),
-                                              QStringLiteral("[General]\nWIN_ZOOM_RATE_=%1\n").arg(zoom));
+        TerminalFixture::storeZoom(zoom);
         auto w = fixture.create();
         Screen s(w.get());
         QCOMPARE(s.edCode()->geometry(), edCode);

@@ -258,8 +258,7 @@ void widenToItsText(QLabel *label)
 {
     if (!label || label->wordWrap() || label->text().isEmpty())
         return;
-    if ((label->alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft &&
-        (label->alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeading)
+    if ((label->alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft)
         return;
     const int needed =
         label->fontMetrics().horizontalAdvance(label->text()) + label->width() - label->contentsRect().width();
